@@ -1,6 +1,7 @@
 // A value or an error text: how failures travel inside the core. They become
 // exit codes, unanswered calls or error answers only at the edges.
 #pragma once
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
@@ -35,10 +36,12 @@ class result {
   std::variant<T, E> v_;
 };
 
-// A failure of a build-time value while the context is built: the message is
-// the fixed prefix followed by the error's debug text.
-struct unwrap_failure {
-  std::string message;
+// Thrown when a value fixed at build time does not parse while the context is
+// built; what() is the fixed prefix followed by the error's debug text. The
+// launcher turns it into its fixed line and exit code 101.
+struct unwrap_failure : std::runtime_error {
+  explicit unwrap_failure(const std::string& debug_text)
+      : std::runtime_error("called `Result::unwrap()` on an `Err` value: " + debug_text) {}
 };
 
 }  // namespace zs
