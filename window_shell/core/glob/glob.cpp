@@ -1,0 +1,139 @@
+#include "window_shell/core/glob/glob.hpp"
+
+#include <cstdint>
+
+namespace zs {
+namespace {
+
+// Decodes UTF-8; an ill-formed byte stands for itself (as U+DC00 + byte) so
+// that any byte string can be matched without failing.
+std::u32string decode(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    auto b = static_cast<unsigned char>(s[i]);
+    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    bool good = len > 0 && i + len <= s.size();
+    for (int k = 1; good && k < len; ++k) {
+      auto c = static_cast<unsigned char>(s[i + k]);
+      if ((c & 0xC0) != 0x80) good = false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (good && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+                 (cp >= 0xD800 && cp <= 0xDFFF)))
+      good = false;
+    if (!good) {
+      out.push_back(0xDC00 + b);
+      ++i;
+    } else {
+      out.push_back(cp);
+      i += len;
+    }
+  }
+  return out;
+}
+
+bool class_admits(const glob_pattern::item& it, char32_t c) {
+  bool in = false;
+  for (auto& [lo, hi] : it.ranges)
+    if (c >= lo && c <= hi) {
+      in = true;
+      break;
+    }
+  return in != it.negated;
+}
+
+bool item_admits_one(const glob_pattern::item& it, char32_t c) {
+  return it.type == glob_pattern::item::kind::any_one || class_admits(it, c);
+}
+
+}  // namespace
+
+result<glob_pattern> compile_glob_pattern(std::string_view text) {
+  using kind = glob_pattern::item::kind;
+  glob_pattern out;
+  out.text_ = std::string(text);
+  std::u32string p = decode(text);
+  auto push_literal = [&](char32_t c) {
+    if (out.items_.empty() || out.items_.back().type != kind::literal) out.items_.push_back({kind::literal});
+    out.items_.back().literal.push_back(c);
+  };
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    char32_t c = p[i];
+    if (c == U'*') {
+      // Consecutive stars are one run.
+      if (out.items_.empty() || out.items_.back().type != kind::any_run) out.items_.push_back({kind::any_run});
+    } else if (c == U'?') {
+      out.items_.push_back({kind::any_one});
+    } else if (c == U'[') {
+      glob_pattern::item it{kind::char_class};
+      std::size_t j = i + 1;
+      if (j < p.size() && p[j] == U'!') {
+        it.negated = true;
+        ++j;
+      }
+      bool first = true;
+      bool closed = false;
+      while (j < p.size()) {
+        char32_t lo = p[j];
+        if (lo == U']' && !first) {
+          closed = true;
+          break;
+        }
+        first = false;
+        char32_t hi = lo;
+        if (j + 2 < p.size() && p[j + 1] == U'-' && p[j + 2] != U']') {
+          hi = p[j + 2];
+          j += 2;
+          if (hi < lo) return error{"invalid range pattern in glob pattern \"" + std::string(text) + "\""};
+        }
+        it.ranges.emplace_back(lo, hi);
+        ++j;
+      }
+      if (!closed) return error{"unclosed character class in glob pattern \"" + std::string(text) + "\""};
+      out.items_.push_back(std::move(it));
+      i = j;
+    } else {
+      push_literal(c);
+    }
+  }
+  return out;
+}
+
+bool glob_pattern::matches(std::string_view subject) const {
+  using kind = item::kind;
+  std::u32string s = decode(subject);
+  // Classic backtracking over the last star only: linear in practice and
+  // never worse than O(pattern * subject).
+  std::size_t pi = 0, si = 0;
+  std::size_t star_item = SIZE_MAX, star_pos = 0;
+  while (true) {
+    if (pi < items_.size()) {
+      const item& it = items_[pi];
+      if (it.type == kind::any_run) {
+        star_item = pi++;
+        star_pos = si;
+        continue;
+      }
+      if (it.type == kind::literal) {
+        if (s.compare(si, it.literal.size(), it.literal) == 0 && si + it.literal.size() <= s.size()) {
+          si += it.literal.size();
+          ++pi;
+          continue;
+        }
+      } else if (si < s.size() && item_admits_one(it, s[si])) {
+        ++si;
+        ++pi;
+        continue;
+      }
+    } else if (si == s.size()) {
+      return true;
+    }
+    if (star_item == SIZE_MAX || star_pos >= s.size()) return false;
+    pi = star_item + 1;
+    si = ++star_pos;
+  }
+}
+
+}  // namespace zs
