@@ -1,0 +1,106 @@
+// What a platform backend provides to the application core, and what the core
+// offers back. Only backends include platform headers; everything above this
+// interface stays the same on every platform.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "window_shell/core/app/status.hpp"
+#include "window_shell/core/app/window_event.hpp"
+#include "window_shell/core/base/result.hpp"
+
+namespace zolvi {
+struct window_settings;
+}
+
+namespace zs {
+
+struct window_record;
+class app_window;
+struct page_command_answer;
+
+// RGBA pixels, rows top to bottom; the bytes are not owned.
+struct icon_view {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  const std::uint8_t* rgba = nullptr;
+};
+
+// Everything the backend needs to create one window and its web view.
+struct window_spec {
+  const zolvi::window_settings* settings = nullptr;
+  std::string label;
+  std::string first_address;              // resolved against the origin
+  std::vector<std::string> startup_scripts;  // in installation order
+  std::string parent_label;               // empty: none (already checked to exist)
+  icon_view icon;
+};
+
+// An answer of the program's own scheme.
+struct scheme_response {
+  int status = 200;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+};
+
+// One native window with its web view, touched only on the loop thread.
+class native_window {
+ public:
+  virtual ~native_window() = default;
+  virtual void restore() = 0;
+  virtual void focus() = 0;
+  // Takes the window and its web view down; the backend then reports it destroyed.
+  virtual void destroy() = 0;
+  virtual void evaluate_script(const std::string& script) = 0;
+};
+
+// Implemented by the application core; the backend calls it on the loop thread.
+class backend_host {
+ public:
+  virtual ~backend_host() = default;
+  // The user or the window manager asked to close: the core asks the handlers
+  // and destroys the window unless one vetoed.
+  virtual void native_close_requested(window_record& window) = 0;
+  virtual void native_destroyed(window_record& window) = 0;
+  virtual void native_event(window_record& window, window_event event) = 0;
+  // A request of a web view for an address on the program's own origin.
+  // requester is the address the web view was opened on.
+  virtual scheme_response serve_scheme(const std::string& address, const std::string& requester) = 0;
+  // A message of the page transport; reply may be called once, from any thread.
+  virtual void page_message(window_record& webview, nlohmann::json request,
+                            std::function<void(page_command_answer)> reply) = 0;
+};
+
+struct backend_options {
+  std::string identifier;   // names the data folder of the web views
+  bool ephemeral_data = false;  // keep no web data at all (tests)
+};
+
+class backend {
+ public:
+  virtual ~backend() = default;
+  // The program's own origin, e.g. "zolvi://localhost".
+  virtual const std::string& origin() const = 0;
+  // Creates the event loop (bound to the calling thread) and the web context.
+  virtual status init(backend_host& host, const backend_options& options) = 0;
+  // Runs the loop on the calling thread; on_started runs first, before any
+  // other event. Returns when quit() has been called.
+  virtual void run(std::function<void()> on_started) = 0;
+  virtual void quit() = 0;
+  // Any thread. False once the loop has ended.
+  virtual bool post(std::function<void()> work) = 0;
+  virtual bool on_loop_thread() const = 0;
+  // Loop thread only.
+  virtual result<std::unique_ptr<native_window>> create_window(window_record& record, const window_spec& spec) = 0;
+  // Settings read and kept that this backend cannot apply (named by field).
+  virtual std::vector<std::string> unapplied_settings(const zolvi::window_settings& settings) const = 0;
+};
+
+}  // namespace zs

@@ -1,0 +1,46 @@
+// The scripts installed at every load of every page, in the top frame only,
+// before the page's own scripts. The order is fixed here; the texts of the
+// first four groups come from a page_script_source.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zs {
+
+class page_script_source {
+ public:
+  virtual ~page_script_source() = default;
+  // 1. the in-shell marker, and an empty page bridge with an empty plug-in
+  //    value table when the page has none yet.
+  virtual std::string marker() const = 0;
+  // 2. the transport, holding this run's page-call key.
+  virtual std::string transport(std::string_view page_call_key) const = 0;
+  // 3. the page's labels, written in as JSON strings.
+  virtual std::string labels(std::string_view window_label, std::string_view webview_label) const = 0;
+  // 4. the core bridge scripts (prototype freezing, dispatcher, invoke,
+  //    listener table, page API), in that order.
+  virtual std::vector<std::string> core(bool freeze_object_prototype, bool global_page_api) const = 0;
+};
+
+struct page_script_inputs {
+  std::string_view page_call_key;
+  std::string_view window_label;
+  std::string_view webview_label;
+  bool freeze_object_prototype = false;
+  bool global_page_api = false;
+};
+
+// Groups 1 to 4 from the source, then 5. the plug-ins' start-up scripts in
+// plug-in order, then 6. the context's plug-in page scripts in their order.
+// Empty texts are left out.
+std::vector<std::string> compose_startup_scripts(const page_script_source& source, const page_script_inputs& inputs,
+                                                 const std::vector<std::string>& plugin_startup_scripts,
+                                                 const std::vector<std::string>& context_plugin_scripts);
+
+// The shell's own source: the marker, an empty bridge and the labels; no
+// transport or core scripts. The page-side library replaces it.
+std::shared_ptr<const page_script_source> shell_page_scripts();
+
+}  // namespace zs

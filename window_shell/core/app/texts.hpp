@@ -1,0 +1,31 @@
+// The shell's own fixed texts. Callers and tests compare against these, so
+// they live in one place.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace zs::text {
+
+inline constexpr std::string_view window_not_found = "window not found";
+// Posting to an event loop that has ended.
+inline constexpr std::string_view event_loop_closed = "the event loop no longer accepts requests";
+// First part of the line written when building the application fails; the
+// launcher adds ": " and the error.
+inline constexpr std::string_view run_failed = "error while running the application";
+// Written, with ": " and the error, when a start-up window or the set-up hook fails.
+inline constexpr std::string_view setup_failed = "failed to set up the application";
+// The random generator failed while the page-call key was drawn.
+inline constexpr std::string_view random_failed = "failed to draw the page-call key from the system's random generator";
+// Looking up managed state of a type that was never registered.
+inline constexpr std::string_view state_not_managed = "state not managed for the requested type; register it with register_state first";
+
+inline std::string label_taken(std::string_view label) {
+  return "a window with label `" + std::string(label) + "` already exists";
+}
+
+inline std::string label_invalid(std::string_view label) {
+  return "window label `" + std::string(label) +
+         "` may contain only letters, digits, `-`, `/`, `:` and `_`";
+}
+
+}  // namespace zs::text

@@ -1,0 +1,23 @@
+// The shared record behind app_window handles.
+#pragma once
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "window_shell/core/app/backend.hpp"
+
+namespace zs {
+
+class application;
+
+struct window_record {
+  std::string label;
+  std::weak_ptr<application> app;
+  // The address the web view was opened on (the requester of its assets).
+  std::string first_address;
+  // Loop thread only: null before creation and after destruction.
+  std::unique_ptr<native_window> native;
+  std::atomic<bool> alive{true};
+};
+
+}  // namespace zs

@@ -1,0 +1,92 @@
+// An in-process backend whose event loop a test drives by hand: windows
+// without pixels, scripted close requests, requests to the program's own
+// scheme and page messages made directly. Deterministic: nothing runs unless
+// the test runs the loop.
+#pragma once
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "window_shell/core/app/backend.hpp"
+#include "window_shell/core/app/page_command.hpp"
+#include "context/window_settings/window_settings.hpp"
+
+namespace zs::testing {
+
+// What a window would show; kept after destruction for inspection.
+struct test_window_state {
+  std::string label;
+  zolvi::window_settings settings;
+  std::string address;                      // the first page
+  std::vector<std::string> startup_scripts;
+  std::string parent_label;
+  icon_view icon;
+  bool minimized = false;
+  bool focused = false;
+  bool destroyed = false;
+  int restore_count = 0;
+  int focus_count = 0;
+  std::vector<std::string> evaluated_scripts;
+};
+
+class test_backend final : public backend {
+ public:
+  // origin: "zolvi://localhost" or "http://zolvi.localhost" (both must work).
+  explicit test_backend(std::string origin = "zolvi://localhost");
+  ~test_backend() override;
+
+  const std::string& origin() const override { return origin_; }
+  status init(backend_host& host, const backend_options& options) override;
+  // Runs on_started and returns: the loop then advances only through run_pending().
+  void run(std::function<void()> on_started) override;
+  void quit() override;
+  bool post(std::function<void()> work) override;
+  bool on_loop_thread() const override;
+  result<std::unique_ptr<native_window>> create_window(window_record& record, const window_spec& spec) override;
+  std::vector<std::string> unapplied_settings(const zolvi::window_settings& settings) const override;
+
+  // Runs queued work, including work queued meanwhile, until none is left or
+  // the loop has ended. Returns how many items ran.
+  std::size_t run_pending();
+  bool ended() const;
+
+  // A close request as the window manager would raise it (the close button).
+  // False when no such window exists.
+  bool user_close(const std::string& label);
+  // The user minimises or activates another window.
+  void minimize(const std::string& label);
+  void unfocus(const std::string& label);
+
+  // A request of the window's web view on the program's own origin.
+  scheme_response fetch(const std::string& label, const std::string& address);
+  // A message of the page transport from the window's page; the reply is
+  // kept in replies() in the order answers arrive.
+  void page_post(const std::string& label, nlohmann::json request);
+  std::vector<std::pair<std::string, page_command_answer>> replies() const;
+
+  // Every window ever created, by label (the latest of a label).
+  const test_window_state* window(const std::string& label) const;
+  std::vector<std::string> live_labels() const;
+
+ private:
+  friend class test_native_window;
+  std::string origin_;
+  backend_host* host_ = nullptr;
+  std::thread::id loop_thread_;
+  mutable std::mutex mutex_;
+  std::deque<std::function<void()>> queue_;
+  bool ended_ = false;
+  std::map<std::string, std::shared_ptr<test_window_state>> windows_;
+  std::map<std::string, window_record*> records_;
+  std::vector<std::pair<std::string, page_command_answer>> replies_;
+};
+
+}  // namespace zs::testing
