@@ -1,0 +1,85 @@
+#include <vector>
+
+#include "window_shell/core/url/host.hpp"
+
+namespace zs::url_detail {
+namespace {
+
+// The standard's IPv4 number parser. Values above 2^32 are clamped: they
+// fail the range checks either way.
+result<std::uint64_t> parse_ipv4_number(std::string_view in) {
+  if (in.empty()) return error{"IPv4-non-numeric-part"};
+  int radix = 10;
+  if (in.size() >= 2 && in[0] == '0' && (in[1] == 'x' || in[1] == 'X')) {
+    radix = 16;
+    in.remove_prefix(2);
+  } else if (in.size() >= 2 && in[0] == '0') {
+    radix = 8;
+    in.remove_prefix(1);
+  }
+  std::uint64_t v = 0;
+  for (char c : in) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return error{"IPv4-non-numeric-part"};
+    if (d >= radix) return error{"IPv4-non-numeric-part"};
+    v = v * radix + d;
+    if (v > (1ull << 33)) v = 1ull << 33;
+  }
+  return v;
+}
+
+std::vector<std::string_view> split_dots(std::string_view s) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t dot = s.find('.', start);
+    if (dot == std::string_view::npos) {
+      parts.push_back(s.substr(start));
+      return parts;
+    }
+    parts.push_back(s.substr(start, dot - start));
+    start = dot + 1;
+  }
+}
+
+}  // namespace
+
+bool ends_in_a_number(std::string_view input) {
+  auto parts = split_dots(input);
+  if (parts.back().empty()) {
+    if (parts.size() == 1) return false;
+    parts.pop_back();
+  }
+  std::string_view last = parts.back();
+  if (!last.empty() && last.find_first_not_of("0123456789") == std::string_view::npos) return true;
+  return parse_ipv4_number(last).ok();
+}
+
+result<std::uint32_t> parse_ipv4(std::string_view input) {
+  auto parts = split_dots(input);
+  if (parts.back().empty() && parts.size() > 1) parts.pop_back();
+  if (parts.size() > 4) return error{"IPv4-too-many-parts"};
+  std::vector<std::uint64_t> numbers;
+  for (auto part : parts) {
+    auto n = parse_ipv4_number(part);
+    if (!n.ok()) return n.failure();
+    numbers.push_back(*n);
+  }
+  for (std::size_t i = 0; i + 1 < numbers.size(); ++i)
+    if (numbers[i] > 255) return error{"IPv4-out-of-range-part"};
+  std::uint64_t limit = 1ull << (8 * (5 - numbers.size()));
+  if (numbers.back() >= limit) return error{"IPv4-out-of-range-part"};
+  std::uint64_t address = numbers.back();
+  for (std::size_t i = 0; i + 1 < numbers.size(); ++i) address += numbers[i] << (8 * (3 - i));
+  return static_cast<std::uint32_t>(address);
+}
+
+std::string serialize_ipv4(std::uint32_t a) {
+  return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) + "." +
+         std::to_string((a >> 8) & 0xFF) + "." + std::to_string(a & 0xFF);
+}
+
+}  // namespace zs::url_detail

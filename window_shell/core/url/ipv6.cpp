@@ -1,0 +1,131 @@
+#include "window_shell/core/url/host.hpp"
+
+namespace zs::url_detail {
+namespace {
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+result<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view in) {
+  std::array<std::uint16_t, 8> address{};
+  int piece_index = 0;
+  int compress = -1;
+  std::size_t p = 0;
+  auto at = [&](std::size_t i) -> char { return i < in.size() ? in[i] : '\0'; };
+  if (at(p) == ':' && p < in.size()) {
+    if (at(p + 1) != ':' || p + 1 >= in.size()) return error{"IPv6-invalid-compression"};
+    p += 2;
+    compress = ++piece_index;
+  }
+  while (p < in.size()) {
+    if (piece_index == 8) return error{"IPv6-too-many-pieces"};
+    if (in[p] == ':') {
+      if (compress != -1) return error{"IPv6-multiple-compression"};
+      ++p;
+      compress = ++piece_index;
+      continue;
+    }
+    int value = 0, length = 0;
+    while (length < 4 && p < in.size() && hex_digit(in[p]) >= 0) {
+      value = value * 16 + hex_digit(in[p]);
+      ++p;
+      ++length;
+    }
+    if (p < in.size() && in[p] == '.') {
+      if (length == 0) return error{"IPv4-in-IPv6-invalid-code-point"};
+      p -= length;
+      if (piece_index > 6) return error{"IPv4-in-IPv6-too-many-pieces"};
+      int numbers_seen = 0;
+      while (p < in.size()) {
+        int ipv4_piece = -1;
+        if (numbers_seen > 0) {
+          if (in[p] == '.' && numbers_seen < 4) ++p;
+          else return error{"IPv4-in-IPv6-invalid-code-point"};
+        }
+        if (p >= in.size() || !is_digit(in[p])) return error{"IPv4-in-IPv6-invalid-code-point"};
+        while (p < in.size() && is_digit(in[p])) {
+          int number = in[p] - '0';
+          if (ipv4_piece == -1) ipv4_piece = number;
+          else if (ipv4_piece == 0) return error{"IPv4-in-IPv6-invalid-code-point"};
+          else ipv4_piece = ipv4_piece * 10 + number;
+          if (ipv4_piece > 255) return error{"IPv4-in-IPv6-out-of-range-part"};
+          ++p;
+        }
+        address[piece_index] = static_cast<std::uint16_t>(address[piece_index] * 0x100 + ipv4_piece);
+        ++numbers_seen;
+        if (numbers_seen == 2 || numbers_seen == 4) ++piece_index;
+      }
+      if (numbers_seen != 4) return error{"IPv4-in-IPv6-too-few-parts"};
+      break;
+    } else if (p < in.size() && in[p] == ':') {
+      ++p;
+      if (p >= in.size()) return error{"IPv6-invalid-code-point"};
+    } else if (p < in.size()) {
+      return error{"IPv6-invalid-code-point"};
+    }
+    address[piece_index] = static_cast<std::uint16_t>(value);
+    ++piece_index;
+  }
+  if (compress != -1) {
+    int swaps = piece_index - compress;
+    piece_index = 7;
+    while (piece_index != 0 && swaps > 0) {
+      std::swap(address[piece_index], address[compress + swaps - 1]);
+      --piece_index;
+      --swaps;
+    }
+  } else if (piece_index != 8) {
+    return error{"IPv6-too-few-pieces"};
+  }
+  return address;
+}
+
+std::string serialize_ipv6(const std::array<std::uint16_t, 8>& a) {
+  // The first longest run of two or more zero pieces is compressed.
+  int best = -1, best_len = 1;
+  for (int i = 0; i < 8;) {
+    if (a[i] != 0) {
+      ++i;
+      continue;
+    }
+    int j = i;
+    while (j < 8 && a[j] == 0) ++j;
+    if (j - i > best_len) {
+      best = i;
+      best_len = j - i;
+    }
+    i = j;
+  }
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out;
+  bool ignore0 = false;
+  for (int i = 0; i < 8; ++i) {
+    if (ignore0 && a[i] == 0) continue;
+    ignore0 = false;
+    if (i == best) {
+      out += i == 0 ? "::" : ":";
+      ignore0 = true;
+      continue;
+    }
+    std::uint16_t v = a[i];
+    char buf[4];
+    int n = 0;
+    do {
+      buf[n++] = hex[v & 0xF];
+      v >>= 4;
+    } while (v);
+    while (n) out.push_back(buf[--n]);
+    if (i != 7) out.push_back(':');
+  }
+  return out;
+}
+
+}  // namespace zs::url_detail
