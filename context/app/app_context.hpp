@@ -1,0 +1,42 @@
+// Everything the window shell needs that is fixed when the program is built,
+// as one value. The launcher builds it once, on a thread of its own, and hands
+// it whole to the application.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "context/app/app_config.hpp"
+#include "context/app/icon_image.hpp"
+#include "context/app/package_record.hpp"
+#include "context/app/pending_types.hpp"
+
+namespace zolvi {
+
+struct app_context {
+  app_config config;
+  package_record package;
+  std::optional<std::vector<std::uint8_t>> app_icon;
+  std::optional<icon_image> standard_window_icon;
+  asset_table assets;
+  access_authority access;
+  // Page scripts of the dialog, opener and os plug-ins, in that order; static
+  // texts, borrowed for the whole run.
+  std::optional<std::vector<std::string_view>> plugin_scripts;
+};
+
+// The texts that are parsed while the context is built. Only tests pass other
+// values, to reach the failure path.
+struct context_build_texts {
+  std::string_view dev_url = "http://localhost:1420/";
+  std::string_view package_version = "1.0.0";
+};
+
+// Returns the complete context, or ends the calling thread with
+// zs::unwrap_failure when a build-time value does not parse.
+app_context build_app_context();
+app_context build_app_context(const context_build_texts& texts);
+
+}  // namespace zolvi

@@ -1,0 +1,288 @@
+#include "context/catalogue/permission_catalogue.hpp"
+
+#include <algorithm>
+#include <vector>
+
+namespace zolvi {
+namespace {
+
+using names = std::vector<std::string_view>;
+
+constexpr std::string_view core_plugin_default_description = "Default permissions for the plugin.";
+
+// One plug-in's published commands (in the order of their permission keys) and
+// the members of its default set (in the order the set lists them).
+struct plugin_source {
+  std::string_view key;
+  std::string_view default_description;
+  names commands;
+  names default_members;
+};
+
+// "core" gathers the default sets of the nine core plug-ins and has no
+// commands of its own; its description lists its members one to a line.
+const names core_members = {
+    "core:path:default",      "core:event:default", "core:window:default",
+    "core:webview:default",   "core:app:default",   "core:image:default",
+    "core:resources:default", "core:menu:default",  "core:tray:default",
+};
+
+const plugin_source core_plugins[] = {
+    {"core:app", core_plugin_default_description,
+     {"app_hide", "app_show", "default_window_icon", "name", "set_app_theme",
+      framework_version_command, "version"},
+     {"allow-version", "allow-name", "allow-shell-version"}},
+    {"core:event", core_plugin_default_description,
+     {"emit", "emit_to", "listen", "unlisten"},
+     {"allow-listen", "allow-unlisten", "allow-emit", "allow-emit-to"}},
+    {"core:image", core_plugin_default_description,
+     {"from_bytes", "from_path", "new", "rgba", "size"},
+     {"allow-new", "allow-from-bytes", "allow-from-path", "allow-rgba", "allow-size"}},
+    {"core:menu", core_plugin_default_description,
+     {"append", "create_default", "get", "insert", "is_checked", "is_enabled", "items", "new",
+      "popup", "prepend", "remove", "remove_at", "set_accelerator", "set_as_app_menu",
+      "set_as_help_menu_for_nsapp", "set_as_window_menu", "set_as_windows_menu_for_nsapp",
+      "set_checked", "set_enabled", "set_icon", "set_text", "text"},
+     {"allow-new", "allow-append", "allow-prepend", "allow-insert", "allow-remove",
+      "allow-remove-at", "allow-items", "allow-get", "allow-popup", "allow-create-default",
+      "allow-set-as-app-menu", "allow-set-as-window-menu", "allow-text", "allow-set-text",
+      "allow-is-enabled", "allow-set-enabled", "allow-set-accelerator",
+      "allow-set-as-windows-menu-for-nsapp", "allow-set-as-help-menu-for-nsapp",
+      "allow-is-checked", "allow-set-checked", "allow-set-icon"}},
+    {"core:path", core_plugin_default_description,
+     {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
+      "resolve_directory"},
+     {"allow-resolve-directory", "allow-resolve", "allow-normalize", "allow-join",
+      "allow-dirname", "allow-extname", "allow-basename", "allow-is-absolute"}},
+    {"core:resources", core_plugin_default_description, {"close"}, {"allow-close"}},
+    {"core:tray", core_plugin_default_description,
+     {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_menu",
+      "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip",
+      "set_visible"},
+     {"allow-new", "allow-get-by-id", "allow-remove-by-id", "allow-set-icon", "allow-set-menu",
+      "allow-set-tooltip", "allow-set-title", "allow-set-visible", "allow-set-temp-dir-path",
+      "allow-set-icon-as-template", "allow-set-show-menu-on-left-click"}},
+    {"core:webview", core_plugin_default_description,
+     {"clear_all_browsing_data", "create_webview", "create_webview_window", "get_all_webviews",
+      "internal_toggle_devtools", "print", "reparent", "set_webview_background_color",
+      "set_webview_focus", "set_webview_position", "set_webview_size", "set_webview_zoom",
+      "webview_close", "webview_hide", "webview_position", "webview_show", "webview_size"},
+     {"allow-get-all-webviews", "allow-webview-position", "allow-webview-size",
+      "allow-internal-toggle-devtools"}},
+    {"core:window", core_plugin_default_description,
+     {"available_monitors", "center", "close", "create", "current_monitor", "cursor_position",
+      "destroy", "get_all_windows", "hide", "inner_position", "inner_size",
+      "internal_toggle_maximize", "is_closable", "is_decorated", "is_enabled", "is_focused",
+      "is_fullscreen", "is_maximizable", "is_maximized", "is_minimizable", "is_minimized",
+      "is_resizable", "is_visible", "maximize", "minimize", "monitor_from_point",
+      "outer_position", "outer_size", "primary_monitor", "request_user_attention",
+      "scale_factor", "set_always_on_bottom", "set_always_on_top", "set_background_color",
+      "set_badge_count", "set_badge_label", "set_closable", "set_content_protected",
+      "set_cursor_grab", "set_cursor_icon", "set_cursor_position", "set_cursor_visible",
+      "set_decorations", "set_effects", "set_enabled", "set_focus", "set_fullscreen",
+      "set_icon", "set_ignore_cursor_events", "set_max_size", "set_maximizable",
+      "set_min_size", "set_minimizable", "set_overlay_icon", "set_position",
+      "set_progress_bar", "set_resizable", "set_shadow", "set_size", "set_size_constraints",
+      "set_skip_taskbar", "set_theme", "set_title", "set_title_bar_style",
+      "set_visible_on_all_workspaces", "show", "start_dragging", "start_resize_dragging",
+      "theme", "title", "toggle_maximize", "unmaximize", "unminimize"},
+     {"allow-get-all-windows", "allow-scale-factor", "allow-inner-position",
+      "allow-outer-position", "allow-inner-size", "allow-outer-size", "allow-is-fullscreen",
+      "allow-is-minimized", "allow-is-maximized", "allow-is-focused", "allow-is-decorated",
+      "allow-is-resizable", "allow-is-maximizable", "allow-is-minimizable", "allow-is-closable",
+      "allow-is-visible", "allow-is-enabled", "allow-title", "allow-current-monitor",
+      "allow-primary-monitor", "allow-monitor-from-point", "allow-available-monitors",
+      "allow-cursor-position", "allow-theme", "allow-internal-toggle-maximize"}},
+};
+
+const plugin_source dialog_plugin = {
+    "dialog",
+    "This permission set configures the types of dialogs\navailable from the dialog plugin.\n\n"
+    "#### Granted Permissions\n\nAll dialog types are enabled.\n\n\n",
+    {"ask", "confirm", "message", "open", "save"},
+    {"allow-ask", "allow-confirm", "allow-message", "allow-save", "allow-open"}};
+
+const plugin_source opener_plugin = {
+    "opener",
+    "This permission set allows opening `mailto:`, `tel:`, `https://` and `http://` urls using "
+    "their default application\nas well as reveal file in directories using default file "
+    "explorer",
+    {"open_path", "open_url", "reveal_item_in_dir"},
+    {"allow-open-url", "allow-reveal-item-in-dir", "allow-default-urls"}};
+
+const plugin_source os_plugin = {
+    "os",
+    "This permission set configures which\noperating system information are available\nto "
+    "gather from the frontend.\n\n#### Granted Permissions\n\nAll information except the host "
+    "name are available.\n\n",
+    {"arch", "exe_extension", "family", "hostname", "locale", "os_type", "platform", "version"},
+    {"allow-arch", "allow-exe-extension", "allow-family", "allow-locale", "allow-os-type",
+     "allow-platform", "allow-version"}};
+
+std::string hyphenated(std::string_view command) {
+  std::string text(command);
+  std::replace(text.begin(), text.end(), '_', '-');
+  return text;
+}
+
+permission_set default_set(std::string_view description, const names& members) {
+  return {"default", std::string(description), std::vector<std::string>(members.begin(), members.end())};
+}
+
+// Every command gives one permission that allows it and one that refuses it.
+void add_command_permissions(ordered_map<permission>& permissions, std::string_view command) {
+  permission allow;
+  allow.identifier = "allow-" + hyphenated(command);
+  allow.description =
+      "Enables the " + std::string(command) + " command without any pre-configured scope.";
+  allow.commands_allowed = {std::string(command)};
+  permission deny;
+  deny.identifier = "deny-" + hyphenated(command);
+  deny.description =
+      "Denies the " + std::string(command) + " command without any pre-configured scope.";
+  deny.commands_denied = {std::string(command)};
+  permissions.emplace(allow.identifier, allow);
+  permissions.emplace(deny.identifier, deny);
+}
+
+plugin_manifest manifest_of(const plugin_source& source) {
+  plugin_manifest manifest;
+  manifest.default_set = default_set(source.default_description, source.default_members);
+  for (std::string_view command : source.commands)
+    add_command_permissions(manifest.permissions, command);
+  return manifest;
+}
+
+std::vector<nlohmann::json> default_url_scope() {
+  std::vector<nlohmann::json> entries;
+  for (const char* url : {"mailto:*", "tel:*", "http://*", "https://*"})
+    entries.push_back(nlohmann::json::object({{"url", url}}));
+  return entries;
+}
+
+permission default_urls_permission() {
+  permission p;
+  p.identifier = "allow-default-urls";
+  p.description =
+      "This enables opening `mailto:`, `tel:`, `https://` and `http://` urls using their "
+      "default application.";
+  p.scope_allowed = default_url_scope();
+  return p;
+}
+
+// JSON Schema (draft 7) of one entry of the opener's scope: an address or a
+// path, each optionally tied to an application.
+nlohmann::json opener_scope_schema() {
+  using json = nlohmann::json;
+  const json application_ref = {{"allOf", json::array({{{"$ref", "#/definitions/Application"}}})}};
+  auto entry = [&](const char* key, const char* app_description, const char* key_description) {
+    json app = application_ref;
+    app["description"] = app_description;
+    return json{{"properties",
+                 {{"app", app}, {key, {{"description", key_description}, {"type", "string"}}}}},
+                {"required", json::array({key})},
+                {"type", "object"}};
+  };
+  const char* url_description =
+      "A URL that can be opened by the webview when using the Opener APIs.\n\n"
+      "Wildcards can be used following the UNIX glob pattern.\n\n"
+      "Examples:\n\n"
+      "- \"https://*\" : allows every https address\n\n"
+      "- \"https://zolvi.example/*\" : allows every address on the host zolvi.example\n\n"
+      "- \"mailto:*\" : allows writing an e-mail to any address";
+  const char* path_description =
+      "A path that can be opened by the webview when using the Opener APIs.\n\n"
+      "The pattern can start with a variable that resolves to a system base directory. The "
+      "variables are: `$AUDIO`, `$CACHE`, `$CONFIG`, `$DATA`, `$LOCALDATA`, `$DESKTOP`, "
+      "`$DOCUMENT`, `$DOWNLOAD`, `$EXE`, `$FONT`, `$HOME`, `$PICTURE`, `$PUBLIC`, `$RUNTIME`, "
+      "`$TEMPLATE`, `$VIDEO`, `$RESOURCE`, `$APP`, `$LOG`, `$TEMP`, `$APPCONFIG`, `$APPDATA`, "
+      "`$APPLOCALDATA`, `$APPCACHE`, `$APPLOG`.";
+  return json{
+      {"$schema", "http://json-schema.org/draft-07/schema#"},
+      {"anyOf",
+       json::array({entry("url", "An application to open this url with, for example: firefox.",
+                          url_description),
+                    entry("path", "An application to open this path with, for example: xdg-open.",
+                          path_description)})},
+      {"definitions",
+       {{"Application",
+         {{"anyOf", json::array({{{"description", "Open in default application."}, {"type", "null"}},
+                                 {{"description", "If true, allow open with any application."},
+                                  {"type", "boolean"}},
+                                 {{"description", "Allow specific application to open with."},
+                                  {"type", "string"}}})},
+          {"description", "Opener scope application."}}}}},
+      {"description", "Opener scope entry."},
+      {"title", "OpenerScopeEntry"},
+  };
+}
+
+std::string core_default_description() {
+  std::string text = "Default core plugins set which includes:\n";
+  for (std::string_view member : core_members) text += "- '" + std::string(member) + "'\n";
+  return text;
+}
+
+}  // namespace
+
+permission_catalogue build_permission_catalogue() {
+  permission_catalogue catalogue;
+
+  plugin_manifest core;
+  core.default_set = default_set(core_default_description(), core_members);
+  catalogue.emplace("core", std::move(core));
+
+  for (const plugin_source& source : core_plugins) catalogue.emplace(source.key, manifest_of(source));
+  catalogue.emplace(dialog_plugin.key, manifest_of(dialog_plugin));
+
+  plugin_manifest opener;
+  opener.default_set = default_set(opener_plugin.default_description, opener_plugin.default_members);
+  opener.permissions.emplace("allow-default-urls", default_urls_permission());
+  for (std::string_view command : opener_plugin.commands)
+    add_command_permissions(opener.permissions, command);
+  opener.scope_schema = opener_scope_schema();
+  catalogue.emplace(opener_plugin.key, std::move(opener));
+
+  catalogue.emplace(os_plugin.key, manifest_of(os_plugin));
+  return catalogue;
+}
+
+permission_reference split_permission_reference(std::string_view reference,
+                                                std::string_view own_plugin) {
+  const auto colon = reference.rfind(':');
+  if (colon == std::string_view::npos) return {own_plugin, reference};
+  return {reference.substr(0, colon), reference.substr(colon + 1)};
+}
+
+std::string command_key_for(std::string_view plugin, std::string_view command) {
+  constexpr std::string_view core_prefix = "core:";
+  if (plugin.starts_with(core_prefix)) plugin.remove_prefix(core_prefix.size());
+  std::string key = "plugin:";
+  key.append(plugin).append("|").append(command);
+  return key;
+}
+
+const plugin_manifest* find_plugin(const permission_catalogue& catalogue, std::string_view plugin) {
+  auto it = catalogue.find(plugin);
+  return it == catalogue.end() ? nullptr : &it->second;
+}
+
+const permission* find_permission(const permission_catalogue& catalogue, std::string_view plugin,
+                                  std::string_view identifier) {
+  const plugin_manifest* manifest = find_plugin(catalogue, plugin);
+  if (!manifest) return nullptr;
+  auto it = manifest->permissions.find(identifier);
+  return it == manifest->permissions.end() ? nullptr : &it->second;
+}
+
+const permission_set* find_permission_set(const permission_catalogue& catalogue,
+                                          std::string_view plugin, std::string_view identifier) {
+  const plugin_manifest* manifest = find_plugin(catalogue, plugin);
+  if (!manifest) return nullptr;
+  if (manifest->default_set && identifier == manifest->default_set->identifier)
+    return &*manifest->default_set;
+  auto it = manifest->named_sets.find(identifier);
+  return it == manifest->named_sets.end() ? nullptr : &it->second;
+}
+
+}  // namespace zolvi

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <ostream>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "context/app/app_context.hpp"
+#include "context/icons/icon_data.hpp"
+
+namespace {
+
+using zolvi::app_context;
+
+const app_context& context() {
+  static const app_context built = zolvi::build_app_context();
+  return built;
+}
+
+// One row per configured value: what it is called and whether the built
+// context holds it.
+struct setting_case {
+  const char* name;
+  std::function<bool(const app_context&)> holds;
+};
+
+void PrintTo(const setting_case& c, std::ostream* out) { *out << c.name; }
+
+class context_settings : public testing::TestWithParam<setting_case> {};
+
+TEST_P(context_settings, holds_configured_value) {
+  EXPECT_TRUE(GetParam().holds(context())) << GetParam().name;
+}
+
+const setting_case setting_cases[] = {
+    {"product name", [](auto& c) { return c.config.identity.product_name == "ZOLVI"; }},
+    {"identity version", [](auto& c) { return c.config.identity.version == "1.0.0"; }},
+    {"identifier", [](auto& c) { return c.config.identity.identifier == "com.zolvipc2.app"; }},
+    {"policy is the one text",
+     [](auto& c) {
+       auto& p = c.config.security.content_security_policy;
+       return p && std::get<std::string>(*p) == "http://** https://**";
+     }},
+    {"no dev policy", [](auto& c) { return !c.config.security.dev_content_security_policy; }},
+    {"prototype not frozen", [](auto& c) { return !c.config.security.freeze_object_prototype; }},
+    {"csp additions flag false",
+     [](auto& c) { return std::get<bool>(c.config.security.csp_additions_disabled) == false; }},
+    {"file protocol off",
+     [](auto& c) {
+       return !c.config.security.file_protocol.enabled &&
+              c.config.security.file_protocol.allowed_paths.empty();
+     }},
+    {"plain pages",
+     [](auto& c) { return std::holds_alternative<zolvi::plain_pages>(c.config.security.page_isolation); }},
+    {"no capabilities", [](auto& c) { return c.config.security.capability_list.empty(); }},
+    {"no extra headers", [](auto& c) { return !c.config.security.response_headers; }},
+    {"no tray icon", [](auto& c) { return !c.config.tray_icon; }},
+    {"global page api", [](auto& c) { return c.config.global_page_api; }},
+    {"unread flags false",
+     [](auto& c) { return !c.config.macos_private_api && !c.config.gtk_app_id_from_identifier; }},
+    {"dev url", [](auto& c) { return c.config.build.dev_url == "http://localhost:1420/"; }},
+    {"front end is the dist directory",
+     [](auto& c) {
+       auto& f = c.config.build.frontend_dir;
+       return f && std::get<zolvi::frontend_directory>(*f).directory == "../dist";
+     }},
+    {"no build hooks",
+     [](auto& c) {
+       auto& b = c.config.build;
+       return !b.runner && !b.before_dev_command && !b.before_build_command &&
+              !b.before_bundle_command && !b.features;
+     }},
+    {"bundle active for every kind",
+     [](auto& c) {
+       return c.config.bundle.bundle_active && c.config.bundle.bundle_targets.all &&
+              c.config.bundle.bundle_targets.kinds.empty();
+     }},
+    {"six icon paths in order",
+     [](auto& c) {
+       const std::vector<std::filesystem::path> want = {
+           "icons/32x32.png",      "icons/128x128.png", "icons/logo.icns",
+           "icons/128x128@2x.png", "icons/128x128.ico", "icons/icon.ico"};
+       return c.config.bundle.icons == want;
+     }},
+    {"no packaging extras",
+     [](auto& c) {
+       auto& b = c.config.bundle;
+       return b.resources.empty() && b.file_associations.empty() && !b.publisher && !b.homepage &&
+              !b.copyright && !b.license && !b.license_file && !b.category &&
+              !b.short_description && !b.long_description && b.external_binaries.empty() &&
+              !b.use_local_tools_dir && !b.create_updater_artifacts;
+     }},
+    {"rpm release 1 epoch 0",
+     [](auto& c) {
+       auto& r = c.config.bundle.linux_packages.rpm;
+       return r.release == "1" && r.epoch == 0 && r.depends.empty() && r.files.empty();
+     }},
+    {"deb and appimage empty",
+     [](auto& c) {
+       auto& l = c.config.bundle.linux_packages;
+       return l.deb.depends.empty() && l.deb.files.empty() && !l.appimage.bundle_media_framework &&
+              l.appimage.files.empty();
+     }},
+    {"macos section",
+     [](auto& c) {
+       auto& m = c.config.bundle.macos;
+       return m.minimum_system_version == "10.13" && m.disk_image.window_width == 660 &&
+              m.disk_image.window_height == 400 && m.disk_image.app_position == zolvi::point{180, 170} &&
+              m.disk_image.applications_folder_position == zolvi::point{480, 170} &&
+              m.hardened_runtime && m.files.empty() && !m.signing_identity;
+     }},
+    {"windows installer unsigned",
+     [](auto& c) {
+       auto& w = c.config.bundle.windows;
+       return !w.certificate_thumbprint && !w.sign_command && !w.timestamp_url;
+     }},
+    {"ios 13.0", [](auto& c) { return c.config.bundle.ios.minimum_system_version == "13.0"; }},
+    {"android sdk 24",
+     [](auto& c) {
+       return c.config.bundle.android.min_sdk_version == 24 && !c.config.bundle.android.version_code;
+     }},
+    {"no plug-in settings", [](auto& c) { return c.config.plugin_settings.empty(); }},
+    {"package name", [](auto& c) { return c.package.name == "ZOLVI"; }},
+    {"package version 1.0.0 without pre-release or build",
+     [](auto& c) {
+       auto& v = c.package.version;
+       return v.major == 1 && v.minor == 0 && v.patch == 0 && v.pre.empty() && v.build.empty();
+     }},
+    {"package texts",
+     [](auto& c) {
+       return c.package.description == "A Zolvi App" && c.package.build_package_name == "zolvi_pc_2" &&
+              !c.package.authors.empty();
+     }},
+    {"app icon absent", [](auto& c) { return !c.app_icon; }},
+    {"main window",
+     [](auto& c) {
+       if (c.config.windows.size() != 1) return false;
+       auto& w = c.config.windows[0];
+       return w.label == "main" && w.create && w.url == "index.html" && w.center &&
+              w.width == 900 && w.height == 600 && !w.resizable && !w.maximizable &&
+              w.title == "Zolvi" && w.devtools == false;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(all, context_settings, testing::ValuesIn(setting_cases),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+TEST(context, window_icon_borrows_the_static_128_square) {
+  const auto& icon = context().standard_window_icon;
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->width(), 128u);
+  EXPECT_EQ(icon->height(), 128u);
+  ASSERT_EQ(icon->rgba().size(), 65536u);
+  EXPECT_TRUE(icon->borrowed());
+  EXPECT_EQ(icon->rgba().data(), zolvi::icons::window_icon_rgba);
+}
+
+TEST(context, plugin_scripts_are_three_static_texts) {
+  const auto& scripts = context().plugin_scripts;
+  ASSERT_TRUE(scripts);
+  ASSERT_EQ(scripts->size(), 3u);
+  for (auto script : *scripts) EXPECT_NE(script.find("__ZOLVI__"), std::string_view::npos);
+}
+
+TEST(context, two_builds_are_equal) {
+  const app_context again = zolvi::build_app_context();
+  EXPECT_EQ(again.config, context().config);
+  EXPECT_EQ(again.package, context().package);
+  EXPECT_EQ(again.standard_window_icon, context().standard_window_icon);
+  EXPECT_EQ(again.assets, context().assets);
+  EXPECT_EQ(again.access, context().access);
+  EXPECT_EQ(again.plugin_scripts, context().plugin_scripts);
+}
+
+TEST(context, a_version_that_does_not_parse_ends_the_build) {
+  zolvi::context_build_texts texts;
+  texts.package_version = "1.0";
+  try {
+    zolvi::build_app_context(texts);
+    FAIL() << "the build went through";
+  } catch (const zs::unwrap_failure& failure) {
+    EXPECT_STREQ(failure.what(),
+                 "called `Result::unwrap()` on an `Err` value: "
+                 "unexpected end of input after minor version number");
+  }
+}
+
+}  // namespace
