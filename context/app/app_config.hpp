@@ -9,8 +9,8 @@
 
 #include "context/app/build_settings.hpp"
 #include "context/app/bundle_settings.hpp"
-#include "context/app/pending_types.hpp"
 #include "context/app/security_settings.hpp"
+#include "context/window_settings/window_settings.hpp"
 
 namespace zolvi {
 

@@ -9,6 +9,7 @@
 #include "context/app/unwrap.hpp"
 #include "context/catalogue/permission_catalogue.hpp"
 #include "context/icons/icon_data.hpp"
+#include "window_shell/core/url/url.hpp"
 
 namespace zolvi {
 namespace {
@@ -17,11 +18,13 @@ constexpr std::string_view package_authors = "Zolvi Team";
 constexpr std::string_view package_description = "A Zolvi App";
 constexpr std::string_view build_package_name = "zolvi_pc_2";
 
+// main shows the welcome page: centred, fixed in size, without developer
+// tools; every other setting keeps its default.
 window_settings main_window() {
   window_settings main;
   main.label = "main";
   main.create = true;
-  main.url = "index.html";
+  main.url = application_path{"index.html"};
   main.center = true;
   main.width = 900;
   main.height = 600;
@@ -53,7 +56,7 @@ app_context build_app_context(const context_build_texts& texts) {
 
   // 4. The development address.
   build_settings build;
-  build.dev_url = absolute_url(texts.dev_url);
+  build.dev_url = unwrap(zs::parse_url(texts.dev_url));
 
   // 5. The front-end directory.
   build.frontend_dir = frontend_directory{std::filesystem::path("../dist")};

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "context/app/pending_types.hpp"
+#include "window_shell/core/url/url.hpp"
 
 namespace zolvi {
 
@@ -15,8 +15,10 @@ namespace zolvi {
 // of built files, or a list of files. Only the address kind changes where
 // pages load from; the others are served from the asset table.
 struct frontend_address {
-  absolute_url address;
-  bool operator==(const frontend_address&) const = default;
+  zs::url address;
+  bool operator==(const frontend_address& other) const {
+    return address.href() == other.address.href();
+  }
 };
 struct frontend_directory {
   std::filesystem::path directory;
@@ -29,7 +31,7 @@ struct frontend_files {
 using frontend_source = std::variant<frontend_address, frontend_directory, frontend_files>;
 
 struct build_settings {
-  std::optional<absolute_url> dev_url;
+  std::optional<zs::url> dev_url;  // parsed when the context is built
   std::optional<frontend_source> frontend_dir;
   std::optional<std::string> runner;
   std::optional<std::string> before_dev_command;
@@ -37,7 +39,8 @@ struct build_settings {
   std::optional<std::string> before_bundle_command;
   std::optional<std::vector<std::string>> features;
 
-  bool operator==(const build_settings&) const = default;
+  // Addresses compare by their serialization.
+  bool operator==(const build_settings& other) const;
 };
 
 }  // namespace zolvi

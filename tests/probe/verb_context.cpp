@@ -11,15 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-json window_json(const zolvi::window_settings& w) {
-  json out = {{"label", w.label},           {"create", w.create},   {"url", w.url},
-              {"center", w.center},         {"width", w.width},     {"height", w.height},
-              {"resizable", w.resizable},   {"maximizable", w.maximizable},
-              {"title", w.title ? json(*w.title) : json(nullptr)},
-              {"devtools", w.devtools ? json(*w.devtools) : json(nullptr)}};
-  return out;
-}
-
 json catalogue_json(const zolvi::permission_catalogue& catalogue) {
   json plugins = json::array();
   std::size_t permissions = 0;
@@ -34,7 +25,7 @@ int context_verb(const std::vector<std::string>&) {
   const zolvi::app_context context = zolvi::build_app_context();
   const auto& config = context.config;
   json windows = json::array();
-  for (const auto& w : config.windows) windows.push_back(window_json(w));
+  for (const auto& w : config.windows) windows.push_back(zolvi::window_settings_to_json(w));
   const auto& policy = config.security.content_security_policy;
   json scripts = json::array();
   for (auto script : context.plugin_scripts.value_or(std::vector<std::string_view>{}))
@@ -54,6 +45,7 @@ int context_verb(const std::vector<std::string>&) {
       {"content_security_policy",
        policy && std::holds_alternative<std::string>(*policy) ? json(std::get<std::string>(*policy))
                                                               : json(nullptr)},
+      {"dev_url", config.build.dev_url ? json(config.build.dev_url->href()) : json(nullptr)},
       {"freeze_object_prototype", config.security.freeze_object_prototype},
       {"global_page_api", config.global_page_api},
       {"windows", windows},

@@ -60,7 +60,12 @@ const setting_case setting_cases[] = {
     {"global page api", [](auto& c) { return c.config.global_page_api; }},
     {"unread flags false",
      [](auto& c) { return !c.config.macos_private_api && !c.config.gtk_app_id_from_identifier; }},
-    {"dev url", [](auto& c) { return c.config.build.dev_url == "http://localhost:1420/"; }},
+    {"dev url",
+     [](auto& c) {
+       auto& u = c.config.build.dev_url;
+       return u && u->scheme == "http" && u->host == "localhost" && u->port == 1420 &&
+              u->pathname() == "/";
+     }},
     {"front end is the dist directory",
      [](auto& c) {
        auto& f = c.config.build.frontend_dir;
@@ -134,13 +139,17 @@ const setting_case setting_cases[] = {
               !c.package.authors.empty();
      }},
     {"app icon absent", [](auto& c) { return !c.app_icon; }},
-    {"main window",
+    {"main window: its own column, every other field at its default",
      [](auto& c) {
-       if (c.config.windows.size() != 1) return false;
-       auto& w = c.config.windows[0];
-       return w.label == "main" && w.create && w.url == "index.html" && w.center &&
-              w.width == 900 && w.height == 600 && !w.resizable && !w.maximizable &&
-              w.title == "Zolvi" && w.devtools == false;
+       zolvi::window_settings want;
+       want.center = true;
+       want.width = 900;
+       want.resizable = false;
+       want.maximizable = false;
+       want.title = "Zolvi";
+       want.devtools = false;
+       return c.config.windows == std::vector<zolvi::window_settings>{want} &&
+              std::get<zolvi::application_path>(c.config.windows[0].url).path == "index.html";
      }},
 };
 
@@ -179,16 +188,30 @@ TEST(context, two_builds_are_equal) {
   EXPECT_EQ(again.plugin_scripts, context().plugin_scripts);
 }
 
-TEST(context, a_version_that_does_not_parse_ends_the_build) {
-  zolvi::context_build_texts texts;
-  texts.package_version = "1.0";
-  try {
-    zolvi::build_app_context(texts);
-    FAIL() << "the build went through";
-  } catch (const zs::unwrap_failure& failure) {
-    EXPECT_STREQ(failure.what(),
-                 "called `Result::unwrap()` on an `Err` value: "
-                 "unexpected end of input after minor version number");
+// A build-time text that does not parse ends the build with the unwrap text
+// and the parser's reason; the development address is parsed first.
+TEST(context, a_value_that_does_not_parse_ends_the_build) {
+  struct row {
+    const char* dev_url;
+    const char* version;
+    const char* reason;
+  };
+  const row rows[] = {
+      {"http://localhost:1420/", "1.0", "unexpected end of input after minor version number"},
+      {"localhost/", "1.0.0", "missing-scheme-non-relative-URL"},
+      {"http://[::1/", "1.0", "IPv6-unclosed"},
+  };
+  for (const row& r : rows) {
+    zolvi::context_build_texts texts;
+    texts.dev_url = r.dev_url;
+    texts.package_version = r.version;
+    try {
+      zolvi::build_app_context(texts);
+      ADD_FAILURE() << "the build went through for " << r.dev_url << " / " << r.version;
+    } catch (const zs::unwrap_failure& failure) {
+      EXPECT_EQ(std::string(failure.what()),
+                std::string("called `Result::unwrap()` on an `Err` value: ") + r.reason);
+    }
   }
 }
 
