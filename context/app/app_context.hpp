@@ -3,6 +3,7 @@
 // it whole to the application.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "context/app/icon_image.hpp"
 #include "context/app/package_record.hpp"
 #include "context/app/pending_types.hpp"
+#include "window_shell/core/assets/asset_provider.hpp"
 
 namespace zolvi {
 
@@ -20,7 +22,8 @@ struct app_context {
   package_record package;
   std::optional<std::vector<std::uint8_t>> app_icon;
   std::optional<icon_image> standard_window_icon;
-  asset_table assets;
+  // The embedded front end, reached only through its interface.
+  std::unique_ptr<zs::asset_provider> assets;
   access_authority access;
   // Page scripts of the dialog, opener and os plug-ins, in that order; static
   // texts, borrowed for the whole run.

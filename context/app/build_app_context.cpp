@@ -7,6 +7,7 @@
 #include "context/app/app_context.hpp"
 #include "context/app/plugin_scripts.hpp"
 #include "context/app/unwrap.hpp"
+#include "context/assets/asset_table.hpp"
 #include "context/catalogue/permission_catalogue.hpp"
 #include "context/icons/icon_data.hpp"
 #include "window_shell/core/url/url.hpp"
@@ -86,7 +87,7 @@ app_context build_app_context(const context_build_texts& texts) {
   config.plugin_settings = {};
 
   // 8. The asset table's record.
-  asset_table assets;
+  std::unique_ptr<zs::asset_provider> assets = new_embedded_asset_table();
 
   // 9. The package record.
   package_record package;

@@ -5,10 +5,6 @@
 
 namespace zolvi {
 
-struct asset_table {
-  bool operator==(const asset_table&) const = default;
-};
-
 struct access_authority {
   permission_catalogue catalogue;
   bool operator==(const access_authority&) const = default;

@@ -5,23 +5,19 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "window_shell/core/assets/csp_policy.hpp"
+
 namespace zolvi {
 
-// Directive name -> its sources, in order.
-using csp_directive_map = std::map<std::string, std::vector<std::string>>;
-
-// Either one policy text, kept as configured and split anew for every page, or
-// a directive map.
-using csp_policy = std::variant<std::string, csp_directive_map>;
-
-// A flag (true: never add to any directive) or the directives not to add to.
-using csp_additions_switch = std::variant<bool, std::vector<std::string>>;
+// The policy (one text, kept as configured and split anew for every served
+// page, or a directive map) and the switch for the platform's additions to it
+// are the asset protocol's own types.
+using zs::csp_policy;
 
 struct file_protocol_settings {
   bool enabled = false;
@@ -42,7 +38,7 @@ struct security_settings {
   std::optional<csp_policy> content_security_policy;
   std::optional<csp_policy> dev_content_security_policy;
   bool freeze_object_prototype = false;
-  csp_additions_switch csp_additions_disabled = false;
+  zs::csp_additions_disabled csp_additions_disabled = false;
   file_protocol_settings file_protocol;
   page_isolation_mode page_isolation = plain_pages{};
   std::vector<nlohmann::json> capability_list;  // the access rules come compiled instead
@@ -50,17 +46,5 @@ struct security_settings {
 
   bool operator==(const security_settings&) const = default;
 };
-
-// The configured policy as a fresh directive map: a text is split at every
-// ";", each piece trimmed and split at single blanks; its first word names the
-// directive, the rest are its sources; a later directive of the same name
-// replaces an earlier one. A map is copied unchanged.
-csp_directive_map csp_directives(const csp_policy& policy);
-
-// Whether the platform may add its own sources to the named directive.
-bool csp_additions_allowed(const csp_additions_switch& disabled, std::string_view directive);
-
-// The map as a header value: "name src src; name src".
-std::string write_csp(const csp_directive_map& directives);
 
 }  // namespace zolvi

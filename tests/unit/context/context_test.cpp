@@ -161,6 +161,21 @@ INSTANTIATE_TEST_SUITE_P(all, context_settings, testing::ValuesIn(setting_cases)
                            return name;
                          });
 
+TEST(context, policy_text_makes_one_directive) {
+  const auto& policy = context().config.security.content_security_policy;
+  ASSERT_TRUE(policy);
+  const auto map = zs::csp_directive_map::from_policy(*policy);
+  ASSERT_EQ(map.directives().size(), 1u);
+  EXPECT_EQ(map.directives()[0].name, "http://**");
+  EXPECT_EQ(map.directives()[0].sources, std::vector<std::string>{"https://**"});
+}
+
+TEST(context, assets_serve_the_welcome_page) {
+  ASSERT_TRUE(context().assets);
+  EXPECT_TRUE(context().assets->get_asset("/index.html"));
+  EXPECT_EQ(context().assets->list_assets().size(), 6u);
+}
+
 TEST(context, window_icon_borrows_the_static_128_square) {
   const auto& icon = context().standard_window_icon;
   ASSERT_TRUE(icon);
@@ -183,7 +198,13 @@ TEST(context, two_builds_are_equal) {
   EXPECT_EQ(again.config, context().config);
   EXPECT_EQ(again.package, context().package);
   EXPECT_EQ(again.standard_window_icon, context().standard_window_icon);
-  EXPECT_EQ(again.assets, context().assets);
+  ASSERT_TRUE(again.assets && context().assets);
+  const auto a = again.assets->list_assets(), b = context().assets->list_assets();
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].path, b[i].path);
+    EXPECT_EQ(a[i].data.data(), b[i].data.data());  // static data, shared, not copied
+  }
   EXPECT_EQ(again.access, context().access);
   EXPECT_EQ(again.plugin_scripts, context().plugin_scripts);
 }
