@@ -1,0 +1,58 @@
+// One compiled component of a URL pattern: its parts, its normalized
+// pattern string and its regular expression (PCRE2, JIT-compiled, with a
+// match limit so that no input can make a match run away).
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "window_shell/core/base/result.hpp"
+#include "window_shell/core/urlpattern/pattern_parser.hpp"
+
+namespace zs {
+
+// The outcome of one match: no match, a match, or a match that could not be
+// carried out (the engine's limits).
+struct component_match {
+  enum class outcome { no_match, match, not_carried_out } result = outcome::no_match;
+  std::vector<std::optional<std::string>> groups;  // in name-list order
+};
+
+class url_pattern_component {
+ public:
+  url_pattern_component(const url_pattern_component&) = delete;
+  url_pattern_component& operator=(const url_pattern_component&) = delete;
+  ~url_pattern_component();
+
+  const std::string& pattern_string() const { return pattern_string_; }
+  const std::vector<std::string>& group_names() const { return group_names_; }
+  bool has_regexp_groups() const { return has_regexp_groups_; }
+  const std::string& regular_expression() const { return regexp_text_; }
+
+  component_match match(std::string_view input) const;
+
+  static result<std::shared_ptr<const url_pattern_component>> compile(
+      std::string_view input, const urlpattern_detail::encoding_callback& encode,
+      const urlpattern_detail::pattern_options& options);
+
+ private:
+  url_pattern_component() = default;
+  std::string pattern_string_;
+  std::string regexp_text_;
+  std::vector<std::string> group_names_;
+  bool has_regexp_groups_ = false;
+  void* code_ = nullptr;  // pcre2_code_8
+};
+
+namespace urlpattern_detail {
+
+// Rewrites an ECMAScript regular expression (with the "u" flag) into the
+// PCRE2 syntax that means the same; a construct PCRE2 would read otherwise
+// is translated, one it cannot express is a failure.
+result<std::string> ecmascript_to_pcre2(std::string_view source);
+
+}  // namespace urlpattern_detail
+
+}  // namespace zs

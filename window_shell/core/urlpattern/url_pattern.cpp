@@ -1,0 +1,267 @@
+#include "window_shell/core/urlpattern/url_pattern.hpp"
+
+#include "window_shell/core/url/percent_encoding.hpp"
+#include "window_shell/core/urlpattern/canonicalize.hpp"
+#include "window_shell/core/urlpattern/component.hpp"
+#include "window_shell/core/urlpattern/constructor_string_parser.hpp"
+
+namespace zs {
+namespace {
+
+using namespace urlpattern_detail;
+
+enum class init_type { pattern, url };
+
+std::optional<std::string>& field(url_pattern_init& init, url_pattern_part p) {
+  switch (p) {
+    case url_pattern_part::protocol: return init.protocol;
+    case url_pattern_part::username: return init.username;
+    case url_pattern_part::password: return init.password;
+    case url_pattern_part::hostname: return init.hostname;
+    case url_pattern_part::port: return init.port;
+    case url_pattern_part::pathname: return init.pathname;
+    case url_pattern_part::search: return init.search;
+    case url_pattern_part::hash: return init.hash;
+  }
+  return init.hash;
+}
+
+std::string process_base_url_string(std::string_view input, init_type type) {
+  return type == init_type::pattern ? escape_pattern_string(input) : std::string(input);
+}
+
+bool is_absolute_pathname(std::string_view input, init_type type) {
+  if (input.empty()) return false;
+  if (input[0] == '/') return true;
+  if (type == init_type::url) return false;
+  if (input.size() < 2) return false;
+  return (input[0] == '\\' || input[0] == '{') && input[1] == '/';
+}
+
+result<url_pattern_init> process_init(const url_pattern_init& init, init_type type, const url_pattern_init& defaults) {
+  url_pattern_init r = defaults;
+  std::optional<url> base;
+  if (init.base_url) {
+    auto parsed = parse_url(*init.base_url);
+    if (!parsed.ok()) return error{"invalid base URL \"" + *init.base_url + "\""};
+    base = std::move(*parsed);
+    const bool has_protocol = init.protocol.has_value();
+    if (!has_protocol) r.protocol = process_base_url_string(base->scheme, type);
+    if (type != init_type::pattern && !has_protocol && !init.hostname && !init.port && !init.username)
+      r.username = process_base_url_string(base->username, type);
+    if (type != init_type::pattern && !has_protocol && !init.hostname && !init.port && !init.username &&
+        !init.password)
+      r.password = process_base_url_string(base->password, type);
+    if (!has_protocol && !init.hostname) r.hostname = process_base_url_string(base->hostname(), type);
+    if (!has_protocol && !init.hostname && !init.port) r.port = process_base_url_string(base->port_text(), type);
+    if (!has_protocol && !init.hostname && !init.port && !init.pathname)
+      r.pathname = process_base_url_string(base->pathname(), type);
+    if (!has_protocol && !init.hostname && !init.port && !init.pathname && !init.search)
+      r.search = process_base_url_string(base->query.value_or(""), type);
+    if (!has_protocol && !init.hostname && !init.port && !init.pathname && !init.search && !init.hash)
+      r.hash = process_base_url_string(base->fragment.value_or(""), type);
+  }
+  auto canon = [&](const std::optional<std::string>& value, std::optional<std::string>& out,
+                   result<std::string> (*fn)(std::string_view)) -> std::optional<error> {
+    if (!value) return std::nullopt;
+    if (type == init_type::pattern) {
+      out = *value;
+      return std::nullopt;
+    }
+    auto c = fn(*value);
+    if (!c.ok()) return c.failure();
+    out = std::move(*c);
+    return std::nullopt;
+  };
+  if (init.protocol) {
+    std::string stripped = *init.protocol;
+    if (!stripped.empty() && stripped.back() == ':') stripped.pop_back();
+    if (auto e = canon(stripped, r.protocol, canonicalize_protocol)) return *e;
+  }
+  if (auto e = canon(init.username, r.username, canonicalize_username)) return *e;
+  if (auto e = canon(init.password, r.password, canonicalize_password)) return *e;
+  if (auto e = canon(init.hostname, r.hostname, canonicalize_hostname)) return *e;
+  if (init.port) {
+    if (type == init_type::pattern) {
+      r.port = *init.port;
+    } else {
+      auto c = canonicalize_port(*init.port, r.protocol ? std::optional<std::string_view>(*r.protocol) : std::nullopt);
+      if (!c.ok()) return c.failure();
+      r.port = std::move(*c);
+    }
+  }
+  if (init.pathname) {
+    std::string pathname = *init.pathname;
+    if (base && !base->has_opaque_path && !is_absolute_pathname(pathname, type)) {
+      std::string base_path = process_base_url_string(base->pathname(), type);
+      std::size_t slash = base_path.rfind('/');
+      if (slash != std::string::npos) pathname = base_path.substr(0, slash + 1) + pathname;
+    }
+    if (type == init_type::pattern) {
+      r.pathname = pathname;
+    } else {
+      const bool special_or_empty = !r.protocol || r.protocol->empty() || is_special_scheme(*r.protocol);
+      auto c = special_or_empty ? canonicalize_pathname(pathname) : canonicalize_opaque_pathname(pathname);
+      if (!c.ok()) return c.failure();
+      r.pathname = std::move(*c);
+    }
+  }
+  if (init.search) {
+    std::string_view v = *init.search;
+    if (!v.empty() && v[0] == '?') v.remove_prefix(1);
+    if (auto e = canon(std::string(v), r.search, canonicalize_search)) return *e;
+  }
+  if (init.hash) {
+    std::string_view v = *init.hash;
+    if (!v.empty() && v[0] == '#') v.remove_prefix(1);
+    if (auto e = canon(std::string(v), r.hash, canonicalize_hash)) return *e;
+  }
+  return r;
+}
+
+bool is_ipv6_hostname_pattern(std::string_view s) {
+  if (s.size() < 2) return false;
+  if (s[0] == '[') return true;
+  return (s[0] == '{' || s[0] == '\\') && s[1] == '[';
+}
+
+result<std::string> port_callback(std::string_view v) { return canonicalize_port(v); }
+
+}  // namespace
+
+result<url_pattern> make_url_pattern(const url_pattern_init& init, const url_pattern_options& options) {
+  auto processed = process_init(init, init_type::pattern, {});
+  if (!processed.ok()) return processed.failure();
+  url_pattern_init& p = *processed;
+  for (std::size_t i = 0; i < url_pattern_part_count; ++i) {
+    auto& f = field(p, static_cast<url_pattern_part>(i));
+    if (!f) f = "*";
+  }
+  if (is_special_scheme(*p.protocol)) {
+    auto def = default_port(*p.protocol);
+    if (def && *p.port == std::to_string(*def)) p.port = "";
+  }
+  url_pattern out;
+  auto compile = [&](url_pattern_part part, const encoding_callback& cb,
+                     const pattern_options& o) -> std::optional<error> {
+    auto c = url_pattern_component::compile(*field(p, part), cb, o);
+    if (!c.ok()) return c.failure();
+    out.parts_[static_cast<std::size_t>(part)] = std::move(*c);
+    return std::nullopt;
+  };
+  if (auto e = compile(url_pattern_part::protocol, canonicalize_protocol, default_options())) return *e;
+  if (auto e = compile(url_pattern_part::username, canonicalize_username, default_options())) return *e;
+  if (auto e = compile(url_pattern_part::password, canonicalize_password, default_options())) return *e;
+  if (auto e = compile(url_pattern_part::hostname,
+                       is_ipv6_hostname_pattern(*p.hostname) ? canonicalize_ipv6_hostname : canonicalize_hostname,
+                       hostname_options()))
+    return *e;
+  if (auto e = compile(url_pattern_part::port, port_callback, default_options())) return *e;
+  pattern_options compile_options = default_options();
+  compile_options.ignore_case = options.ignore_case;
+  const auto& protocol = *out.parts_[static_cast<std::size_t>(url_pattern_part::protocol)];
+  if (protocol_component_matches_special_scheme(protocol)) {
+    pattern_options path_options = pathname_options();
+    path_options.ignore_case = options.ignore_case;
+    if (auto e = compile(url_pattern_part::pathname, canonicalize_pathname, path_options)) return *e;
+  } else {
+    if (auto e = compile(url_pattern_part::pathname, canonicalize_opaque_pathname, compile_options)) return *e;
+  }
+  if (auto e = compile(url_pattern_part::search, canonicalize_search, compile_options)) return *e;
+  if (auto e = compile(url_pattern_part::hash, canonicalize_hash, compile_options)) return *e;
+  return out;
+}
+
+result<url_pattern> parse_url_pattern(const url_pattern_init& init, const url_pattern_options& options) {
+  return make_url_pattern(init, options);
+}
+
+result<url_pattern> parse_url_pattern(std::string_view pattern, std::optional<std::string_view> base_url,
+                                      const url_pattern_options& options) {
+  auto init = parse_constructor_string(pattern);
+  if (!init.ok()) return init.failure();
+  if (!base_url && !init->protocol)
+    return error{"a relative pattern \"" + std::string(pattern) + "\" needs a base URL"};
+  if (base_url) init->base_url = std::string(*base_url);
+  return make_url_pattern(*init, options);
+}
+
+result<url_pattern> parse_remote_page_pattern(std::string_view pattern) {
+  auto init = parse_constructor_string(pattern);
+  if (!init.ok()) return init.failure();
+  if (!init->protocol) return error{"a relative pattern \"" + std::string(pattern) + "\" needs a base URL"};
+  if (!init->pathname || init->pathname->empty() || *init->pathname == "/") init->pathname = "*";
+  if (!init->search || init->search->empty()) init->search = "*";
+  if (!init->hash || init->hash->empty()) init->hash = "*";
+  if (init->hostname && !init->port) init->port = "";
+  return make_url_pattern(*init, {});
+}
+
+const std::string& url_pattern::pattern_text(url_pattern_part p) const {
+  return parts_[static_cast<std::size_t>(p)]->pattern_string();
+}
+
+bool url_pattern::has_regexp_groups() const {
+  for (const auto& c : parts_)
+    if (c->has_regexp_groups()) return true;
+  return false;
+}
+
+namespace {
+
+// The eight component inputs of one address, in the standard's order.
+std::array<std::string, url_pattern_part_count> inputs_of(const url& u) {
+  return {u.scheme, u.username, u.password, u.hostname(), u.port_text(), u.pathname(), u.query.value_or(""),
+          u.fragment.value_or("")};
+}
+
+}  // namespace
+
+result<std::optional<url_pattern_result>> url_pattern::exec_checked(const url_pattern_input& input) const {
+  std::array<std::string, url_pattern_part_count> values;
+  if (input.init) {
+    if (input.base) return error{"a base URL cannot be given with an init record"};
+    url_pattern_init empty;
+    for (std::size_t i = 0; i < url_pattern_part_count; ++i) field(empty, static_cast<url_pattern_part>(i)) = "";
+    auto applied = process_init(*input.init, init_type::url, empty);
+    if (!applied.ok()) return std::optional<url_pattern_result>();
+    for (std::size_t i = 0; i < url_pattern_part_count; ++i)
+      values[i] = url_detail::utf8_sanitize(*field(*applied, static_cast<url_pattern_part>(i)));
+  } else {
+    std::optional<url> base;
+    if (input.base) {
+      auto b = parse_url(*input.base);
+      if (!b.ok()) return std::optional<url_pattern_result>();
+      base = std::move(*b);
+    }
+    auto u = parse_url(input.text, base ? &*base : nullptr);
+    if (!u.ok()) return std::optional<url_pattern_result>();
+    values = inputs_of(*u);
+  }
+  url_pattern_result out;
+  for (std::size_t i = 0; i < url_pattern_part_count; ++i) {
+    component_match m = parts_[i]->match(values[i]);
+    if (m.result != component_match::outcome::match) return std::optional<url_pattern_result>();
+    out.parts[i].input = values[i];
+    const auto& names = parts_[i]->group_names();
+    for (std::size_t g = 0; g < names.size(); ++g) out.parts[i].groups[names[g]] = m.groups[g];
+  }
+  return std::optional<url_pattern_result>(std::move(out));
+}
+
+std::optional<url_pattern_result> url_pattern::exec(const url_pattern_input& input) const {
+  auto r = exec_checked(input);
+  if (!r.ok()) return std::nullopt;
+  return std::move(*r);
+}
+
+bool url_pattern::test(const url_pattern_input& input) const { return exec(input).has_value(); }
+
+bool url_pattern::test(const url& address) const {
+  auto values = inputs_of(address);
+  for (std::size_t i = 0; i < url_pattern_part_count; ++i)
+    if (parts_[i]->match(values[i]).result != component_match::outcome::match) return false;
+  return true;
+}
+
+}  // namespace zs
