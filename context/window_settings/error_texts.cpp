@@ -1,0 +1,38 @@
+#include "context/window_settings/error_texts.hpp"
+
+namespace zolvi::window_settings_errors {
+
+std::string one_of(std::span<const std::string_view> names) {
+  std::string text = "one of ";
+  bool first = true;
+  for (auto name : names) {
+    if (!first) text += ", ";
+    first = false;
+    text += '`';
+    text += name;
+    text += '`';
+  }
+  return text;
+}
+
+std::string unknown_field(std::string_view key, std::span<const std::string_view> keys) {
+  return "unknown field `" + std::string(key) + "`, expected " + one_of(keys);
+}
+
+std::string duplicate_field(std::string_view name) {
+  return "duplicate field `" + std::string(name) + "`";
+}
+
+std::string missing_field(std::string_view name) {
+  return "missing field `" + std::string(name) + "`";
+}
+
+std::string unknown_variant(std::string_view text, std::span<const std::string_view> names) {
+  return "unknown variant `" + std::string(text) + "`, expected " + one_of(names);
+}
+
+std::string invalid_length(std::size_t count, std::string_view expected) {
+  return "invalid length " + std::to_string(count) + ", expected " + std::string(expected);
+}
+
+}  // namespace zolvi::window_settings_errors

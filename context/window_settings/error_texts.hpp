@@ -1,0 +1,37 @@
+// The error texts the readers of window options answer with. Pages compare
+// them, so every piece is fixed.
+#pragma once
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zolvi::window_settings_errors {
+
+// "one of `a`, `b`, `c`"
+std::string one_of(std::span<const std::string_view> names);
+
+std::string unknown_field(std::string_view key, std::span<const std::string_view> keys);
+std::string duplicate_field(std::string_view name);
+std::string missing_field(std::string_view name);
+std::string unknown_variant(std::string_view text, std::span<const std::string_view> names);
+std::string invalid_length(std::size_t count, std::string_view expected);
+
+// What the type errors expect.
+inline constexpr std::string_view expect_bool = "a boolean";
+inline constexpr std::string_view expect_f64 = "f64";
+inline constexpr std::string_view expect_string = "a string";
+inline constexpr std::string_view expect_url = "a string representing an URL";
+inline constexpr std::string_view expect_sequence = "a sequence";
+inline constexpr std::string_view expect_settings = "struct window_settings";
+inline constexpr std::string_view expect_settings_elements =
+    "struct window_settings with 48 elements";
+inline constexpr std::string_view expect_effects = "struct window_effects_settings";
+inline constexpr std::string_view expect_effects_elements =
+    "struct window_effects_settings with 4 elements";
+inline constexpr std::string_view expect_fewer_elements = "fewer elements in array";
+inline constexpr std::string_view expect_throttling = "enum background_throttling_policy";
+inline constexpr std::string_view expect_effect = "enum window_effect";
+inline constexpr std::string_view expect_effects_state = "enum window_effects_state";
+
+}  // namespace zolvi::window_settings_errors

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "context/window_settings/page_address.hpp"
+
+namespace {
+
+using json = nlohmann::json;
+
+const char* const gtk_origin = "zolvi://localhost";
+const char* const http_origin = "http://zolvi.localhost";
+
+struct resolved_row {
+  const char* text;
+  const char* kind;
+  const char* on_gtk;   // what the web view loads on each origin
+  const char* on_http;
+};
+
+TEST(page_address, kinds_and_what_they_resolve_to) {
+  const resolved_row rows[] = {
+      {"index.html", "application_path", "zolvi://localhost/", "http://zolvi.localhost/"},
+      {"", "application_path", "zolvi://localhost/", "http://zolvi.localhost/"},
+      {"?time=1700000000000", "application_path", "zolvi://localhost/?time=1700000000000",
+       "http://zolvi.localhost/?time=1700000000000"},
+      {"login/index.html", "application_path", "zolvi://localhost/login/index.html",
+       "http://zolvi.localhost/login/index.html"},
+      {"/index.html", "application_path", "zolvi://localhost/index.html",
+       "http://zolvi.localhost/index.html"},
+      {"a/../b c", "application_path", "zolvi://localhost/b%20c", "http://zolvi.localhost/b%20c"},
+      {"#top", "application_path", "zolvi://localhost/#top", "http://zolvi.localhost/#top"},
+      {"https://manage.zolvi.example/x?time=1", "external_address",
+       "https://manage.zolvi.example/x?time=1", "https://manage.zolvi.example/x?time=1"},
+      {"HTTP://Chat.Zolvi.Example", "external_address", "http://chat.zolvi.example/",
+       "http://chat.zolvi.example/"},
+      {"C:/Users/zolvi/page.html", "custom_scheme_address", "c:/Users/zolvi/page.html",
+       "c:/Users/zolvi/page.html"},
+      {"mailto:help@zolvi.example", "custom_scheme_address", "mailto:help@zolvi.example",
+       "mailto:help@zolvi.example"},
+      {"zolvi://localhost/other", "custom_scheme_address", "zolvi://localhost/other",
+       "zolvi://localhost/other"},
+  };
+  for (const auto& r : rows) {
+    auto address = zolvi::read_page_address(json(r.text));
+    ASSERT_TRUE(address.ok()) << r.text;
+    EXPECT_EQ(zolvi::page_address_kind(address.value()), r.kind) << r.text;
+    for (auto [origin, expected] : {std::pair{gtk_origin, r.on_gtk}, {http_origin, r.on_http}}) {
+      auto loaded = zolvi::resolve_page_address(address.value(), origin);
+      ASSERT_TRUE(loaded.ok()) << r.text << " on " << origin << ": " << loaded.failure().text;
+      EXPECT_EQ(loaded.value(), expected) << r.text << " on " << origin;
+    }
+  }
+}
+
+TEST(page_address, application_path_keeps_its_text) {
+  auto address = zolvi::read_page_address(json("?time=5"));
+  ASSERT_TRUE(address.ok());
+  EXPECT_EQ(address.value(), zolvi::page_address{zolvi::application_path{"?time=5"}});
+  EXPECT_EQ(zolvi::page_address_text(address.value()), "?time=5");
+}
+
+TEST(page_address, texts_that_do_not_resolve_are_refused) {
+  // Not absolute addresses, so application paths; as references against the
+  // origin's root they still fail.
+  for (const char* text : {"https://[::1", "https://", "http://zolvi.example:99999/"}) {
+    auto address = zolvi::read_page_address(json(text));
+    ASSERT_TRUE(address.ok()) << text;
+    EXPECT_EQ(zolvi::page_address_kind(address.value()), "application_path") << text;
+    for (const char* origin : {gtk_origin, http_origin}) {
+      auto loaded = zolvi::resolve_page_address(address.value(), origin);
+      ASSERT_FALSE(loaded.ok()) << text << " on " << origin << " gave " << loaded.value();
+      EXPECT_NE(loaded.failure().text.find(text), std::string::npos) << loaded.failure().text;
+    }
+  }
+}
+
+TEST(page_address, values_that_are_not_strings_match_no_form) {
+  for (const char* text : {"5", "null", "true", "[\"index.html\"]", "{\"url\":\"x\"}"}) {
+    auto address = zolvi::read_page_address(json::parse(text));
+    ASSERT_FALSE(address.ok()) << text;
+    EXPECT_EQ(address.failure().text, "data did not match any form of page address") << text;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include "context/window_settings/window_settings.hpp"
+
+namespace {
+
+using json = nlohmann::json;
+
+// The keys in the order the unknown-key error lists them.
+const std::string all_keys =
+    "one of `label`, `create`, `url`, `user-agent`, `userAgent`, `drag-drop-enabled`, "
+    "`dragDropEnabled`, `center`, `x`, `y`, `width`, `height`, `min-width`, `minWidth`, "
+    "`min-height`, `minHeight`, `max-width`, `maxWidth`, `max-height`, `maxHeight`, "
+    "`resizable`, `maximizable`, `minimizable`, `closable`, `title`, `fullscreen`, `focus`, "
+    "`transparent`, `maximized`, `visible`, `decorations`, `always-on-bottom`, "
+    "`alwaysOnBottom`, `always-on-top`, `alwaysOnTop`, `visible-on-all-workspaces`, "
+    "`visibleOnAllWorkspaces`, `content-protected`, `contentProtected`, `skip-taskbar`, "
+    "`skipTaskbar`, `windowClassname`, `theme`, `title-bar-style`, `titleBarStyle`, "
+    "`hidden-title`, `hiddenTitle`, `accept-first-mouse`, `acceptFirstMouse`, "
+    "`tabbing-identifier`, `tabbingIdentifier`, `additional-browser-args`, "
+    "`additionalBrowserArgs`, `shadow`, `window-effects`, `windowEffects`, `incognito`, "
+    "`parent`, `proxy-url`, `proxyUrl`, `zoom-hotkeys-enabled`, `zoomHotkeysEnabled`, "
+    "`browser-extensions-enabled`, `browserExtensionsEnabled`, `use-https-scheme`, "
+    "`useHttpsScheme`, `devtools`, `background-color`, `backgroundColor`, "
+    "`background-throttling`, `backgroundThrottling`";
+
+// The fields in declared order, by camel-case key: the array form's order.
+const char* const declared_keys[48] = {
+    "label", "create", "url", "userAgent", "dragDropEnabled", "center", "x", "y", "width",
+    "height", "minWidth", "minHeight", "maxWidth", "maxHeight", "resizable", "maximizable",
+    "minimizable", "closable", "title", "fullscreen", "focus", "transparent", "maximized",
+    "visible", "decorations", "alwaysOnBottom", "alwaysOnTop", "visibleOnAllWorkspaces",
+    "contentProtected", "skipTaskbar", "windowClassname", "theme", "titleBarStyle",
+    "hiddenTitle", "acceptFirstMouse", "tabbingIdentifier", "additionalBrowserArgs", "shadow",
+    "windowEffects", "incognito", "parent", "proxyUrl", "zoomHotkeysEnabled",
+    "browserExtensionsEnabled", "useHttpsScheme", "devtools", "backgroundColor",
+    "backgroundThrottling"};
+
+json read_as_json(const json& options) {
+  auto settings = zolvi::read_window_settings(options);
+  if (!settings.ok()) return json{{"error", settings.failure().text}};
+  return zolvi::window_settings_to_json(settings.value());
+}
+
+TEST(read_window_settings, empty_object_gives_the_defaults) {
+  const json defaults = json::parse(R"({
+    "label": "main", "create": true, "url": "index.html", "userAgent": null,
+    "dragDropEnabled": true, "center": false, "x": null, "y": null,
+    "width": 800, "height": 600, "minWidth": null, "minHeight": null,
+    "maxWidth": null, "maxHeight": null, "resizable": true, "maximizable": true,
+    "minimizable": true, "closable": true, "title": "Zolvi", "fullscreen": false,
+    "focus": true, "transparent": false, "maximized": false, "visible": true,
+    "decorations": true, "alwaysOnBottom": false, "alwaysOnTop": false,
+    "visibleOnAllWorkspaces": false, "contentProtected": false, "skipTaskbar": false,
+    "windowClassname": null, "theme": null, "titleBarStyle": "visible",
+    "hiddenTitle": false, "acceptFirstMouse": false, "tabbingIdentifier": null,
+    "additionalBrowserArgs": null, "shadow": true, "windowEffects": null,
+    "incognito": false, "parent": null, "proxyUrl": null, "zoomHotkeysEnabled": false,
+    "browserExtensionsEnabled": false, "useHttpsScheme": false, "devtools": null,
+    "backgroundColor": null, "backgroundThrottling": null})");
+  EXPECT_EQ(read_as_json(json::object()), defaults);
+  auto settings = zolvi::read_window_settings(json::object());
+  ASSERT_TRUE(settings.ok());
+  EXPECT_EQ(settings->url, zolvi::page_address{zolvi::application_path{"index.html"}});
+}
+
+TEST(read_window_settings, welcome_page_login_window) {
+  const json options = {{"url", "https://manage.zolvi.example/console?time=1700000000000"},
+                        {"center", true},
+                        {"title", "Zolvi管理后台"},
+                        {"devtools", false},
+                        {"width", 900},
+                        {"height", 600},
+                        {"label", "manageWindow"}};
+  auto read = zolvi::read_window_settings(options);
+  ASSERT_TRUE(read.ok()) << read.failure().text;
+  const auto& s = read.value();
+  EXPECT_EQ(s.label, "manageWindow");
+  EXPECT_EQ(s.url, zolvi::page_address{zolvi::external_address{
+                       "https://manage.zolvi.example/console?time=1700000000000"}});
+  EXPECT_EQ(s.title, "Zolvi管理后台");
+  EXPECT_TRUE(s.center);
+  EXPECT_EQ(s.devtools, std::optional<bool>(false));
+  EXPECT_EQ(s.width, 900.0);
+  EXPECT_EQ(s.height, 600.0);
+  // Unlike main, a log-in window may be resized and maximised; with no position
+  // it is centred on the primary monitor.
+  EXPECT_TRUE(s.resizable && s.maximizable && s.minimizable && s.closable);
+  EXPECT_TRUE(s.focus && s.visible && s.decorations && s.shadow && s.drag_drop_enabled);
+  EXPECT_FALSE(s.x || s.y || s.parent || s.theme || s.background_throttling);
+  EXPECT_EQ(s.title_bar_style, zolvi::title_bar_style::visible);
+  EXPECT_FALSE(s.fullscreen || s.transparent || s.maximized || s.always_on_top ||
+               s.incognito || s.use_https_scheme);
+}
+
+TEST(read_window_settings, accepted_values) {
+  struct row {
+    const char* options;
+    const char* key;
+    const char* value;  // as the record's JSON form shows it
+  };
+  const row rows[] = {
+      {R"({"width":900})", "width", "900.0"},
+      {R"({"width":900.0})", "width", "900.0"},
+      {R"({"height":-1.5})", "height", "-1.5"},
+      {R"({"width":18446744073709551615})", "width", "1.8446744073709552e+19"},
+      {R"({"x":null})", "x", "null"},
+      {R"({"x":10})", "x", "10.0"},
+      {R"({"x":10})", "y", "null"},
+      {R"({"min-width":100,"maxHeight":2000})", "minWidth", "100.0"},
+      {R"({"min-width":100,"maxHeight":2000})", "maxHeight", "2000.0"},
+      {R"({"devtools":null})", "devtools", "null"},
+      {R"({"devtools":false})", "devtools", "false"},
+      {R"({"devtools":true})", "devtools", "true"},
+      {R"({"center":true})", "center", "true"},
+      {R"({"label":""})", "label", "\"\""},
+      {R"({"title":""})", "title", "\"\""},
+      {R"({"userAgent":"Zolvi/1.0"})", "userAgent", "\"Zolvi/1.0\""},
+      {R"({"user-agent":null})", "userAgent", "null"},
+      {R"({"windowClassname":"zolvi"})", "windowClassname", "\"zolvi\""},
+      {R"({"parent":"main"})", "parent", "\"main\""},
+      {R"({"skip-taskbar":true})", "skipTaskbar", "true"},
+      {R"({"theme":"DARK"})", "theme", "\"dark\""},
+      {R"({"theme":"dark"})", "theme", "\"dark\""},
+      {R"({"theme":"DAR\u212A"})", "theme", "\"dark\""},  // Kelvin sign lower-cases to k
+      {R"({"theme":"blue"})", "theme", "\"light\""},
+      {R"({"theme":""})", "theme", "\"light\""},
+      {R"({"theme":null})", "theme", "null"},
+      {R"({"titleBarStyle":"Overlay"})", "titleBarStyle", "\"overlay\""},
+      {R"({"title-bar-style":"TRANSPARENT"})", "titleBarStyle", "\"transparent\""},
+      {R"({"titleBarStyle":"hidden"})", "titleBarStyle", "\"visible\""},
+      {R"({"backgroundThrottling":"disabled"})", "backgroundThrottling", "\"disabled\""},
+      {R"({"backgroundThrottling":"throttle"})", "backgroundThrottling", "\"throttle\""},
+      {R"({"background-throttling":{"suspend":null}})", "backgroundThrottling", "\"suspend\""},
+      {R"({"backgroundThrottling":null})", "backgroundThrottling", "null"},
+      {R"({"backgroundColor":"#fff"})", "backgroundColor", "[255,255,255,255]"},
+      {R"({"background-color":"  #123456  "})", "backgroundColor", "[18,52,86,255]"},
+      {R"({"backgroundColor":[1,2,3]})", "backgroundColor", "[1,2,3,255]"},
+      {R"({"backgroundColor":{"red":1,"green":2,"blue":3}})", "backgroundColor", "[1,2,3,255]"},
+      {R"({"backgroundColor":null})", "backgroundColor", "null"},
+      {R"({"proxyUrl":"http://127.0.0.1:8080"})", "proxyUrl", "\"http://127.0.0.1:8080/\""},
+      {R"({"proxy-url":"socks5://proxy.zolvi.example:1080"})", "proxyUrl",
+       "\"socks5://proxy.zolvi.example:1080\""},
+      {R"({"proxyUrl":null})", "proxyUrl", "null"},
+      {R"({"url":"?time=1"})", "url", "\"?time=1\""},
+      {R"({"url":"HTTPS://Manage.Zolvi.Example"})", "url", "\"https://manage.zolvi.example/\""},
+      {R"({"windowEffects":{"effects":["mica"]}})", "windowEffects",
+       R"({"effects":["mica"],"state":null,"radius":null,"color":null})"},
+      {R"({"window-effects":null})", "windowEffects", "null"},
+      // A key repeated in the JSON text is one member, its last value.
+      {R"({"width":1,"width":2})", "width", "2.0"},
+  };
+  for (const auto& r : rows) {
+    auto read = read_as_json(json::parse(r.options));
+    ASSERT_FALSE(read.contains("error")) << r.options << ": " << read["error"];
+    EXPECT_EQ(read[r.key], json::parse(r.value)) << r.options;
+  }
+}
+
+TEST(read_window_settings, errors) {
+  struct row {
+    const char* options;
+    std::string error;
+  };
+  const row rows[] = {
+      {R"({"Width":800})", "unknown field `Width`, expected " + all_keys},
+      {R"({"minwidth":1})", "unknown field `minwidth`, expected " + all_keys},
+      {R"({"window-classname":"x"})", "unknown field `window-classname`, expected " + all_keys},
+      // The first member in byte order decides.
+      {R"({"zoom":1,"Alpha":2})", "unknown field `Alpha`, expected " + all_keys},
+      {R"({"width":"900","center":1})", "invalid type: integer `1`, expected a boolean"},
+      {R"({"center":null})", "invalid type: null, expected a boolean"},
+      {R"({"center":"true"})", "invalid type: string \"true\", expected a boolean"},
+      {R"({"width":"900"})", "invalid type: string \"900\", expected f64"},
+      {R"({"x":true})", "invalid type: boolean `true`, expected f64"},
+      {R"({"height":[600]})", "invalid type: sequence, expected f64"},
+      {R"({"title":null})", "invalid type: null, expected a string"},
+      {R"({"label":5})", "invalid type: integer `5`, expected a string"},
+      {R"({"userAgent":1.5})", "invalid type: floating point `1.5`, expected a string"},
+      {R"({"devtools":"yes"})", "invalid type: string \"yes\", expected a boolean"},
+      {R"({"userAgent":"a","user-agent":"b"})", "duplicate field `userAgent`"},
+      {R"({"minWidth":1,"min-width":2})", "duplicate field `minWidth`"},
+      {R"({"background-throttling":"suspend","backgroundThrottling":"suspend"})",
+       "duplicate field `backgroundThrottling`"},
+      // A bad value under the first key is met before the second key repeats it.
+      {R"({"min-width":"x","minWidth":1})", "invalid type: string \"x\", expected f64"},
+      {R"({"theme":5})", "invalid type: integer `5`, expected a string"},
+      {R"({"titleBarStyle":null})", "invalid type: null, expected a string"},
+      {R"({"titleBarStyle":{}})", "invalid type: map, expected a string"},
+      {R"({"backgroundThrottling":"Disabled"})",
+       "unknown variant `Disabled`, expected one of `disabled`, `suspend`, `throttle`"},
+      {R"({"backgroundThrottling":5})",
+       "invalid type: integer `5`, expected enum background_throttling_policy"},
+      {R"({"backgroundThrottling":{"suspend":1}})",
+       "invalid type: map, expected enum background_throttling_policy"},
+      {R"({"backgroundThrottling":{"suspend":null,"throttle":null}})",
+       "invalid type: map, expected enum background_throttling_policy"},
+      {R"({"backgroundThrottling":{"Suspend":null}})",
+       "invalid type: map, expected enum background_throttling_policy"},
+      {R"({"backgroundThrottling":{}})",
+       "invalid type: map, expected enum background_throttling_policy"},
+      {R"({"proxyUrl":5})", "invalid type: integer `5`, expected a string representing an URL"},
+      {R"({"url":5})", "data did not match any form of page address"},
+      {R"({"url":null})", "data did not match any form of page address"},
+      {R"({"windowEffects":{}})", "missing field `effects`"},
+      {R"({"windowEffects":{"effects":[],"blur":1}})",
+       "unknown field `blur`, expected one of `effects`, `state`, `radius`, `color`"},
+      {R"({"windowEffects":true})",
+       "invalid type: boolean `true`, expected struct window_effects_settings"},
+      {R"({"backgroundColor":"#12345"})",
+       "Invalid hex color length, must be either 3, 6 or 8, for example: #fff, #ffffff, or "
+       "#ffffffff"},
+      {R"({"backgroundColor":"#ggg"})", "invalid digit found in string"},
+      {R"({"backgroundColor":[1,2]})", "data did not match any form of color"},
+      {R"({"backgroundColor":[1,2,300]})", "data did not match any form of color"},
+      {"null", "invalid type: null, expected struct window_settings"},
+      {"true", "invalid type: boolean `true`, expected struct window_settings"},
+      {"5", "invalid type: integer `5`, expected struct window_settings"},
+      {"\"main\"", "invalid type: string \"main\", expected struct window_settings"},
+  };
+  for (const auto& r : rows) {
+    auto read = zolvi::read_window_settings(json::parse(r.options));
+    ASSERT_FALSE(read.ok()) << r.options;
+    EXPECT_EQ(read.failure().text, r.error) << r.options;
+  }
+}
+
+TEST(read_window_settings, proxy_url_that_does_not_parse_gives_the_parser_reason) {
+  auto read = zolvi::read_window_settings(json{{"proxyUrl", "proxy.zolvi.example:8080"}});
+  ASSERT_FALSE(read.ok());
+  const auto& text = read.failure().text;
+  const std::string tail = ": \"proxy.zolvi.example:8080\"";
+  ASSERT_GT(text.size(), tail.size()) << text;
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  EXPECT_EQ(text.find("invalid type"), std::string::npos) << text;
+
+  auto quoted = zolvi::read_window_settings(json{{"proxyUrl", "a\"b"}});
+  ASSERT_FALSE(quoted.ok());
+  const std::string quoted_tail = ": \"a\\\"b\"";
+  EXPECT_EQ(quoted.failure().text.substr(quoted.failure().text.size() - quoted_tail.size()),
+            quoted_tail);
+}
+
+// A record whose every field differs from its default, as options.
+json rich_options() {
+  return json::parse(R"({
+    "label": "chatwindow", "create": false, "url": "https://chat.zolvi.example/?time=1",
+    "userAgent": "Zolvi/1", "dragDropEnabled": false, "center": true, "x": 10, "y": 20.5,
+    "width": 900, "height": 700, "minWidth": 300, "minHeight": 200, "maxWidth": 1900,
+    "maxHeight": 1000, "resizable": false, "maximizable": false, "minimizable": false,
+    "closable": false, "title": "Zolvi客服", "fullscreen": true, "focus": false,
+    "transparent": true, "maximized": true, "visible": false, "decorations": false,
+    "alwaysOnBottom": true, "alwaysOnTop": true, "visibleOnAllWorkspaces": true,
+    "contentProtected": true, "skipTaskbar": true, "windowClassname": "zolvi-chat",
+    "theme": "dark", "titleBarStyle": "overlay", "hiddenTitle": true,
+    "acceptFirstMouse": true, "tabbingIdentifier": "zolvi", "additionalBrowserArgs": "--x",
+    "shadow": false, "windowEffects": {"effects": ["blur"], "radius": 3},
+    "incognito": true, "parent": "main", "proxyUrl": "http://127.0.0.1:3128/",
+    "zoomHotkeysEnabled": true, "browserExtensionsEnabled": true, "useHttpsScheme": true,
+    "devtools": true, "backgroundColor": [1, 2, 3, 4], "backgroundThrottling": "throttle"})");
+}
+
+json as_array(const json& options, std::size_t count) {
+  json array = json::array();
+  for (std::size_t i = 0; i < count; ++i) array.push_back(options.at(declared_keys[i]));
+  return array;
+}
+
+TEST(read_window_settings, array_form_reads_like_the_object) {
+  const json options = rich_options();
+  ASSERT_EQ(options.size(), 48u);
+  auto from_object = zolvi::read_window_settings(options);
+  ASSERT_TRUE(from_object.ok()) << from_object.failure().text;
+  EXPECT_EQ(zolvi::window_settings_to_json(from_object.value()), read_as_json(options));
+
+  auto from_array = zolvi::read_window_settings(as_array(options, 48));
+  ASSERT_TRUE(from_array.ok()) << from_array.failure().text;
+  EXPECT_EQ(from_array.value(), from_object.value());
+
+  auto short_array = zolvi::read_window_settings(as_array(options, 47));
+  ASSERT_TRUE(short_array.ok()) << short_array.failure().text;
+  auto expected = from_object.value();
+  expected.background_throttling.reset();
+  EXPECT_EQ(short_array.value(), expected);
+}
+
+TEST(read_window_settings, array_form_errors) {
+  const json options = rich_options();
+  const std::string short_what = ", expected struct window_settings with 48 elements";
+  struct row {
+    json array;
+    std::string error;
+  };
+  json long_array = as_array(options, 48);
+  long_array.push_back(nullptr);
+  json bad_element = as_array(options, 48);
+  bad_element[8] = "900";
+  json bad_and_long = bad_element;
+  bad_and_long.push_back(1);
+  const row rows[] = {
+      {json::array(), "invalid length 3" + short_what},
+      {json::array({"manageWindow", true}), "invalid length 3" + short_what},
+      // Fields with a default in this form are passed over: center (5) is, x (6) is not.
+      {as_array(options, 5), "invalid length 6" + short_what},
+      {as_array(options, 46), "invalid length 46" + short_what},
+      {long_array, "invalid length 49, expected fewer elements in array"},
+      {json::array({5}), "invalid type: integer `5`, expected a string"},
+      {bad_and_long, "invalid type: string \"900\", expected f64"},
+  };
+  for (const auto& r : rows) {
+    auto read = zolvi::read_window_settings(r.array);
+    ASSERT_FALSE(read.ok()) << r.array.dump();
+    EXPECT_EQ(read.failure().text, r.error) << r.array.dump();
+  }
+}
+
+TEST(read_window_settings, json_form_reads_back_to_the_same_record) {
+  for (const json& options : {json::object(), rich_options()}) {
+    auto first = zolvi::read_window_settings(options);
+    ASSERT_TRUE(first.ok()) << first.failure().text;
+    auto again = zolvi::read_window_settings(zolvi::window_settings_to_json(first.value()));
+    ASSERT_TRUE(again.ok()) << again.failure().text;
+    EXPECT_EQ(again.value(), first.value());
+  }
+}
+
+}  // namespace
