@@ -199,6 +199,12 @@ TEST(read_window_settings, errors) {
        "invalid type: map, expected enum background_throttling_policy"},
       {R"({"backgroundThrottling":{}})",
        "invalid type: map, expected enum background_throttling_policy"},
+      // The URL parser's reason, then the text as a quoted string.
+      {R"({"proxyUrl":"127.0.0.1:8080"})",
+       "missing-scheme-non-relative-URL: \"127.0.0.1:8080\""},
+      {R"({"proxy-url":"http://proxy.zolvi.example:99999"})",
+       "port-out-of-range: \"http://proxy.zolvi.example:99999\""},
+      {R"({"proxyUrl":"a\"b"})", "missing-scheme-non-relative-URL: \"a\\\"b\""},
       {R"({"proxyUrl":5})", "invalid type: integer `5`, expected a string representing an URL"},
       {R"({"url":5})", "data did not match any form of page address"},
       {R"({"url":null})", "data did not match any form of page address"},
@@ -223,22 +229,6 @@ TEST(read_window_settings, errors) {
     ASSERT_FALSE(read.ok()) << r.options;
     EXPECT_EQ(read.failure().text, r.error) << r.options;
   }
-}
-
-TEST(read_window_settings, proxy_url_that_does_not_parse_gives_the_parser_reason) {
-  auto read = zolvi::read_window_settings(json{{"proxyUrl", "proxy.zolvi.example:8080"}});
-  ASSERT_FALSE(read.ok());
-  const auto& text = read.failure().text;
-  const std::string tail = ": \"proxy.zolvi.example:8080\"";
-  ASSERT_GT(text.size(), tail.size()) << text;
-  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
-  EXPECT_EQ(text.find("invalid type"), std::string::npos) << text;
-
-  auto quoted = zolvi::read_window_settings(json{{"proxyUrl", "a\"b"}});
-  ASSERT_FALSE(quoted.ok());
-  const std::string quoted_tail = ": \"a\\\"b\"";
-  EXPECT_EQ(quoted.failure().text.substr(quoted.failure().text.size() - quoted_tail.size()),
-            quoted_tail);
 }
 
 // A record whose every field differs from its default, as options.
