@@ -78,6 +78,7 @@ class test_backend final : public backend {
 
  private:
   friend class test_native_window;
+  void take_focus(const std::string& label);
   std::string origin_;
   backend_host* host_ = nullptr;
   std::thread::id loop_thread_;

@@ -33,23 +33,6 @@ struct icon_view {
   const std::uint8_t* rgba = nullptr;
 };
 
-// Everything the backend needs to create one window and its web view.
-struct window_spec {
-  const zolvi::window_settings* settings = nullptr;
-  std::string label;
-  std::string first_address;              // resolved against the origin
-  std::vector<std::string> startup_scripts;  // in installation order
-  std::string parent_label;               // empty: none (already checked to exist)
-  icon_view icon;
-};
-
-// An answer of the program's own scheme.
-struct scheme_response {
-  int status = 200;
-  std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;
-};
-
 // One native window with its web view, touched only on the loop thread.
 class native_window {
  public:
@@ -59,6 +42,23 @@ class native_window {
   // Takes the window and its web view down; the backend then reports it destroyed.
   virtual void destroy() = 0;
   virtual void evaluate_script(const std::string& script) = 0;
+};
+
+// Everything the backend needs to create one window and its web view.
+struct window_spec {
+  const zolvi::window_settings* settings = nullptr;
+  std::string label;
+  std::string first_address;              // resolved against the origin
+  std::vector<std::string> startup_scripts;  // in installation order
+  native_window* parent = nullptr;        // the owner window, when any
+  icon_view icon;
+};
+
+// An answer of the program's own scheme.
+struct scheme_response {
+  int status = 200;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
 };
 
 // Implemented by the application core; the backend calls it on the loop thread.

@@ -10,7 +10,7 @@ namespace zs {
 
 class application;
 
-struct window_record {
+struct window_record : std::enable_shared_from_this<window_record> {
   std::string label;
   std::weak_ptr<application> app;
   // The address the web view was opened on (the requester of its assets).

@@ -1,0 +1,46 @@
+#include "window_shell/core/app/window_builder.hpp"
+
+#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/app/application.hpp"
+
+namespace zs {
+
+struct window_builder::state {
+  app_handle app;
+  zolvi::window_settings settings;
+};
+
+window_builder::window_builder(app_handle app, const zolvi::window_settings& settings)
+    : s_(std::make_unique<state>(state{std::move(app), settings})) {}
+window_builder::window_builder(window_builder&&) noexcept = default;
+window_builder& window_builder::operator=(window_builder&&) noexcept = default;
+window_builder::~window_builder() = default;
+
+zolvi::window_settings& window_builder::settings() { return s_->settings; }
+const app_handle& window_builder::app() const { return s_->app; }
+
+window_builder new_window_builder(const app_handle& app, std::string label, std::string application_path) {
+  zolvi::window_settings settings;
+  settings.label = std::move(label);
+  settings.url = zolvi::application_path{std::move(application_path)};
+  return window_builder(app, settings);
+}
+
+void set_window_title(window_builder& builder, std::string title) { builder.settings().title = std::move(title); }
+
+void set_initial_size(window_builder& builder, double width, double height) {
+  builder.settings().width = width;
+  builder.settings().height = height;
+}
+
+void set_developer_tools(window_builder& builder, bool enabled) { builder.settings().devtools = enabled; }
+
+result<app_window> build_window(window_builder builder) {
+  return builder.app().core()->build_window(builder.settings());
+}
+
+result<app_window> build_window_from_settings(const app_handle& app, const zolvi::window_settings& settings) {
+  return app.core()->build_window(settings);
+}
+
+}  // namespace zs

@@ -1,0 +1,174 @@
+#include "window_shell/gtk/gtk_backend.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/app/window_record.hpp"
+#include "window_shell/gtk/gobject_ptr.hpp"
+#include "window_shell/gtk/gtk_window.hpp"
+#include "window_shell/gtk/test_trust.hpp"
+
+namespace zs::gtk {
+namespace {
+
+struct posted {
+  std::function<void()> work;
+};
+
+gboolean run_posted(gpointer data) {
+  auto* item = static_cast<posted*>(data);
+  item->work();
+  return G_SOURCE_REMOVE;
+}
+
+void free_posted(gpointer data) { delete static_cast<posted*>(data); }
+
+const char* reason_phrase(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+class gtk_backend final : public backend {
+ public:
+  const std::string& origin() const override { return origin_; }
+
+  status init(backend_host& host, const backend_options& options) override {
+    host_ = &host;
+    loop_thread_ = std::this_thread::get_id();
+    if (!gtk_init_check(nullptr, nullptr)) return error{"cannot open the display"};
+    WebKitWebsiteDataManager* manager = nullptr;
+    if (options.ephemeral_data || options.identifier.empty()) {
+      manager = webkit_website_data_manager_new_ephemeral();
+    } else {
+      gchar* data = g_build_filename(g_get_user_data_dir(), options.identifier.c_str(), nullptr);
+      gchar* cache = g_build_filename(g_get_user_cache_dir(), options.identifier.c_str(), nullptr);
+      manager = WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory",
+                                                         data, "base-cache-directory", cache, nullptr));
+      cookie_file_ = std::string(data) + "/cookies.sqlite";
+      g_free(data);
+      g_free(cache);
+    }
+    gobject_ptr<WebKitWebsiteDataManager> owned(manager);
+    context_ = gobject_ptr<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(manager));
+    if (!cookie_file_.empty()) {
+      // Without an explicit store WebKit keeps cookies in memory only, and a
+      // log-in would not survive a restart.
+      webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(context_.get()),
+                                                   cookie_file_.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    }
+    prepare_context(context_.get());
+    return success();
+  }
+
+  void run(std::function<void()> on_started) override {
+    loop_thread_ = std::this_thread::get_id();
+    loop_ = g_main_loop_new(nullptr, FALSE);
+    // Ahead of anything already queued: the start-up steps come first.
+    auto* item = new posted{std::move(on_started)};
+    g_idle_add_full(G_PRIORITY_HIGH, run_posted, item, free_posted);
+    g_main_loop_run(loop_);
+    ended_ = true;
+    g_main_loop_unref(loop_);
+    loop_ = nullptr;
+  }
+
+  void quit() override {
+    ended_ = true;
+    if (loop_) g_main_loop_quit(loop_);
+  }
+
+  bool post(std::function<void()> work) override {
+    if (ended_) return false;
+    auto* item = new posted{std::move(work)};
+    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_posted, item, free_posted);
+    return true;
+  }
+
+  bool on_loop_thread() const override { return std::this_thread::get_id() == loop_thread_; }
+
+  result<std::unique_ptr<native_window>> create_window(window_record& record, const window_spec& spec) override {
+    WebKitWebContext* context = context_.get();
+    if (spec.settings->proxy_url && !spec.settings->incognito) {
+      // A proxy belongs to a data manager, so a proxied window gets a web
+      // context of its own (with data kept in memory only).
+      auto& own = proxy_contexts_[*spec.settings->proxy_url];
+      if (!own) {
+        gobject_ptr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new_ephemeral());
+        WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(spec.settings->proxy_url->c_str(), nullptr);
+        webkit_website_data_manager_set_network_proxy_settings(manager.get(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+        webkit_network_proxy_settings_free(proxy);
+        own = gobject_ptr<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(manager.get()));
+        prepare_context(own.get());
+      }
+      context = own.get();
+    }
+    return create_gtk_window(*host_, *this, record, spec, context);
+  }
+
+  std::vector<std::string> unapplied_settings(const zolvi::window_settings& settings) const override {
+    return gtk_unapplied_settings(settings);
+  }
+
+ private:
+  void prepare_context(WebKitWebContext* context) {
+    webkit_web_context_register_uri_scheme(context, own_scheme, on_scheme_request, this, nullptr);
+    auto* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, own_scheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, own_scheme);
+    trust_test_authority(context);
+  }
+
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+    auto* self = static_cast<gtk_backend*>(data);
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    auto* record = view ? record_of(view) : nullptr;
+    if (!record) {
+      GError* failure = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no window for this request");
+      webkit_uri_scheme_request_finish_error(request, failure);
+      g_error_free(failure);
+      return;
+    }
+    auto answer = self->host_->serve_scheme(webkit_uri_scheme_request_get_uri(request), record->first_address);
+    GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer.body.size()));
+    webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), reason_phrase(answer.status));
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    for (const auto& [name, value] : answer.headers) {
+      if (g_ascii_strcasecmp(name.c_str(), "Content-Type") == 0)
+        webkit_uri_scheme_response_set_content_type(response, value.c_str());
+      soup_message_headers_append(headers, name.c_str(), value.c_str());
+    }
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+  }
+
+  std::string origin_ = own_origin;
+  backend_host* host_ = nullptr;
+  std::thread::id loop_thread_;
+  std::atomic<bool> ended_{false};
+  GMainLoop* loop_ = nullptr;
+  std::string cookie_file_;
+  gobject_ptr<WebKitWebContext> context_;
+  std::map<std::string, gobject_ptr<WebKitWebContext>> proxy_contexts_;
+};
+
+std::unique_ptr<backend> make_gtk_backend() { return std::make_unique<gtk_backend>(); }
+
+}  // namespace zs::gtk

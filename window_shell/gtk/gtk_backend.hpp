@@ -1,0 +1,17 @@
+// The GTK 3 + WebKitGTK backend. Callers see only the backend interface; GTK
+// and WebKit headers stay inside this folder.
+#pragma once
+#include <memory>
+
+#include "window_shell/core/app/backend.hpp"
+
+namespace zs::gtk {
+
+// The program's own origin on this backend: a custom scheme registered secure
+// and CORS-enabled.
+inline constexpr const char* own_scheme = "zolvi";
+inline constexpr const char* own_origin = "zolvi://localhost";
+
+std::unique_ptr<backend> make_gtk_backend();
+
+}  // namespace zs::gtk

@@ -1,0 +1,421 @@
+#include "window_shell/gtk/gtk_window.hpp"
+
+#include <gtk/gtk.h>
+
+#include <cmath>
+#include <memory>
+
+#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/app/page_command.hpp"
+#include "window_shell/core/app/window_record.hpp"
+#include "window_shell/gtk/gobject_ptr.hpp"
+
+namespace zs::gtk {
+namespace {
+
+constexpr const char* record_key = "zs-window-record";
+constexpr const char* handler_name = "zolvi";
+
+GdkRGBA to_gdk(const zolvi::rgba_color& c) {
+  return GdkRGBA{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
+}
+
+// A page's reply waiting for its answer. The WebKit objects belong to the
+// loop thread, so they are let go there whichever thread drops the last copy.
+class pending_reply {
+ public:
+  pending_reply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+  ~pending_reply() {
+    struct held {
+      WebKitScriptMessageReply* reply;
+      JSCContext* context;
+    };
+    auto* h = new held{reply_, context_};
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          auto* h = static_cast<held*>(data);
+          webkit_script_message_reply_unref(h->reply);
+          g_object_unref(h->context);
+          return G_SOURCE_REMOVE;
+        },
+        h, [](gpointer data) { delete static_cast<held*>(data); });
+  }
+  // Loop thread.
+  void send(const page_command_answer& answer) {
+    if (sent_) return;
+    sent_ = true;
+    const nlohmann::json body = {{"ok", answer.ok}, {"body", answer.body}};
+    JSCValue* value = jsc_value_new_from_json(context_, body.dump().c_str());
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+  bool sent_ = false;
+};
+
+class gtk_native_window final : public native_window {
+ public:
+  gtk_native_window(backend_host& host, backend& owner, window_record& record)
+      : host_(host), owner_(owner), record_(record) {}
+
+  ~gtk_native_window() override {
+    if (window_ && !destroyed_) {
+      tearing_down_ = true;
+      gtk_widget_destroy(window_);
+    }
+  }
+
+  result<std::unique_ptr<native_window>> build(const window_spec& spec, WebKitWebContext* context,
+                                               std::unique_ptr<gtk_native_window> self) {
+    const auto& s = *spec.settings;
+    settings_ = s;
+
+    gobject_ptr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+    for (const auto& source : spec.startup_scripts) {
+      WebKitUserScript* script =
+          webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+      webkit_user_content_manager_add_script(content.get(), script);
+      webkit_user_script_unref(script);
+    }
+    webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), handler_name, nullptr);
+    g_signal_connect(content.get(), "script-message-with-reply-received::zolvi", G_CALLBACK(on_page_message), this);
+
+    gobject_ptr<WebKitSettings> web_settings(webkit_settings_new());
+    if (s.user_agent) webkit_settings_set_user_agent(web_settings.get(), s.user_agent->c_str());
+    if (s.devtools) webkit_settings_set_enable_developer_extras(web_settings.get(), *s.devtools);
+
+    auto* view_object = g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                     content.get(), "settings", web_settings.get(), "is-ephemeral",
+                                     gboolean(s.incognito), nullptr);
+    view_ = WEBKIT_WEB_VIEW(view_object);
+    g_object_set_data(G_OBJECT(view_), record_key, &record_);
+    if (s.incognito && s.proxy_url) {
+      WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(s.proxy_url->c_str(), nullptr);
+      webkit_website_data_manager_set_network_proxy_settings(webkit_web_view_get_website_data_manager(view_),
+                                                             WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+      webkit_network_proxy_settings_free(proxy);
+    }
+    if (s.transparent) {
+      GdkRGBA clear{0, 0, 0, 0};
+      webkit_web_view_set_background_color(view_, &clear);
+    } else if (s.background_color) {
+      auto color = to_gdk(*s.background_color);
+      webkit_web_view_set_background_color(view_, &color);
+    }
+
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    auto* window = GTK_WINDOW(window_);
+    if (s.window_classname) {
+      G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+      gtk_window_set_wmclass(window, s.window_classname->c_str(), s.window_classname->c_str());
+      G_GNUC_END_IGNORE_DEPRECATIONS
+    }
+    gtk_window_set_title(window, s.title.c_str());
+    const int width = static_cast<int>(std::lround(s.width));
+    const int height = static_cast<int>(std::lround(s.height));
+    gtk_window_set_default_size(window, width, height);
+    if (!s.resizable) {
+      // A window that may not be resized takes its content's requested size.
+      gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
+    }
+    gtk_window_set_resizable(window, s.resizable);
+    apply_size_limits(s);
+    gtk_window_set_deletable(window, s.closable);
+    gtk_window_set_decorated(window, s.decorations);
+    gtk_window_set_keep_above(window, s.always_on_top);
+    gtk_window_set_keep_below(window, s.always_on_bottom && !s.always_on_top);
+    gtk_window_set_skip_taskbar_hint(window, s.skip_taskbar);
+    gtk_window_set_skip_pager_hint(window, s.skip_taskbar);
+    if (s.visible_on_all_workspaces) gtk_window_stick(window);
+    gtk_window_set_focus_on_map(window, s.focus);
+    gtk_window_set_accept_focus(window, TRUE);
+    if (s.transparent) {
+      if (auto* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window_)))
+        gtk_widget_set_visual(window_, visual);
+      gtk_widget_set_app_paintable(window_, TRUE);
+    } else if (s.background_color) {
+      auto* css = gtk_css_provider_new();
+      const auto& c = *s.background_color;
+      const std::string rule = "window { background-color: rgba(" + std::to_string(c.red) + "," +
+                               std::to_string(c.green) + "," + std::to_string(c.blue) + "," +
+                               std::to_string(c.alpha / 255.0) + "); }";
+      gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
+      gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(css),
+                                     GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+      g_object_unref(css);
+    }
+    if (s.theme) {
+      // GTK 3 chooses light or dark per screen, not per window.
+      g_object_set(gtk_settings_get_for_screen(gtk_widget_get_screen(window_)), "gtk-application-prefer-dark-theme",
+                   gboolean(*s.theme == zolvi::window_theme::dark), nullptr);
+    }
+    if (spec.parent) {
+      auto* parent = static_cast<gtk_native_window*>(spec.parent);
+      gtk_window_set_transient_for(window, GTK_WINDOW(parent->window_));
+    }
+    if (spec.icon.rgba && spec.icon.width && spec.icon.height) {
+      // The pixels are static data of the program: used in place.
+      gobject_ptr<GdkPixbuf> icon(gdk_pixbuf_new_from_data(spec.icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8,
+                                                           int(spec.icon.width), int(spec.icon.height),
+                                                           int(spec.icon.width) * 4, nullptr, nullptr));
+      gtk_window_set_icon(window, icon.get());
+    }
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    if (!s.drag_drop_enabled) gtk_drag_dest_unset(GTK_WIDGET(view_));
+
+    g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+    g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus_in), this);
+    g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_out), this);
+    g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+    g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state), this);
+    g_signal_connect(window_, "realize", G_CALLBACK(on_realize), this);
+    g_signal_connect(window_, "map-event", G_CALLBACK(on_map), this);
+    if (s.zoom_hotkeys_enabled) g_signal_connect(window_, "key-press-event", G_CALLBACK(on_key), this);
+
+    place(width, height, /*outer_width=*/width, /*outer_height=*/height);
+    if (s.maximized) gtk_window_maximize(window);
+    if (s.fullscreen) gtk_window_fullscreen(window);
+
+    webkit_web_view_load_uri(view_, spec.first_address.c_str());
+    gtk_widget_show(GTK_WIDGET(view_));
+    if (s.visible) {
+      gtk_widget_show(window_);
+      if (s.focus) {
+        gtk_window_present(window);
+        gtk_widget_grab_focus(GTK_WIDGET(view_));
+      }
+    }
+    return std::unique_ptr<native_window>(std::move(self));
+  }
+
+  void restore() override {
+    if (destroyed_) return;
+    restore_pending_ = true;
+    gtk_window_deiconify(GTK_WINDOW(window_));
+  }
+
+  void focus() override {
+    if (destroyed_ || !gtk_widget_get_visible(window_)) return;
+    if (iconified_ && !restore_pending_) return;
+    if (gtk_window_is_active(GTK_WINDOW(window_)) && !iconified_) return;
+    gtk_window_present(GTK_WINDOW(window_));
+  }
+
+  void destroy() override {
+    if (destroyed_ || !window_) return;
+    gtk_widget_destroy(window_);
+  }
+
+  void evaluate_script(const std::string& script) override {
+    if (destroyed_) return;
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+
+ private:
+  void apply_size_limits(const zolvi::window_settings& s) {
+    GdkGeometry geometry{};
+    int hints = 0;
+    if (s.min_width || s.min_height) {
+      geometry.min_width = s.min_width ? int(std::lround(*s.min_width)) : 0;
+      geometry.min_height = s.min_height ? int(std::lround(*s.min_height)) : 0;
+      hints |= GDK_HINT_MIN_SIZE;
+    }
+    if (s.max_width || s.max_height) {
+      geometry.max_width = s.max_width ? int(std::lround(*s.max_width)) : G_MAXSHORT;
+      geometry.max_height = s.max_height ? int(std::lround(*s.max_height)) : G_MAXSHORT;
+      hints |= GDK_HINT_MAX_SIZE;
+    }
+    if (hints) gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &geometry, GdkWindowHints(hints));
+  }
+
+  // The monitor that holds the point, or the primary one when no point is
+  // given; null when the point lies on no monitor.
+  GdkMonitor* monitor_for_centring() const {
+    auto* display = gtk_widget_get_display(window_);
+    if (settings_.x && settings_.y) {
+      const int px = int(std::floor(*settings_.x)), py = int(std::floor(*settings_.y));
+      for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+        auto* monitor = gdk_display_get_monitor(display, i);
+        GdkRectangle area;
+        gdk_monitor_get_geometry(monitor, &area);
+        if (px >= area.x && px < area.x + area.width && py >= area.y && py < area.y + area.height) return monitor;
+      }
+      return nullptr;
+    }
+    auto* primary = gdk_display_get_primary_monitor(display);
+    return primary ? primary : gdk_display_get_monitor(display, 0);
+  }
+
+  // Position from x and y (both or nothing), then centring on the work area.
+  void place(int, int, int outer_width, int outer_height) {
+    auto* window = GTK_WINDOW(window_);
+    if (settings_.x && settings_.y)
+      gtk_window_move(window, int(std::lround(*settings_.x)), int(std::lround(*settings_.y)));
+    if (!settings_.center) return;
+    auto* monitor = monitor_for_centring();
+    if (!monitor) return;
+    GdkRectangle work;
+    gdk_monitor_get_workarea(monitor, &work);
+    // The arithmetic is in physical pixels, the halves rounded toward zero.
+    const int scale = gdk_monitor_get_scale_factor(monitor);
+    const long left = long(work.x) * scale + (long(work.width) * scale - long(outer_width) * scale) / 2;
+    const long top = long(work.y) * scale + (long(work.height) * scale - long(outer_height) * scale) / 2;
+    gtk_window_move(window, int(left / scale), int(top / scale));
+  }
+
+  static void on_realize(GtkWidget* widget, gpointer data) {
+    auto* self = static_cast<gtk_native_window*>(data);
+    const auto& s = self->settings_;
+    int functions = GDK_FUNC_MOVE;
+    if (s.resizable) functions |= GDK_FUNC_RESIZE;
+    if (s.minimizable) functions |= GDK_FUNC_MINIMIZE;
+    if (s.maximizable && s.resizable) functions |= GDK_FUNC_MAXIMIZE;
+    if (s.closable) functions |= GDK_FUNC_CLOSE;
+    gdk_window_set_functions(gtk_widget_get_window(widget), GdkWMFunction(functions));
+  }
+
+  static gboolean on_map(GtkWidget* widget, GdkEvent*, gpointer data) {
+    auto* self = static_cast<gtk_native_window*>(data);
+    if (self->mapped_once_) return FALSE;
+    self->mapped_once_ = true;
+    if (!self->settings_.center || self->settings_.maximized || self->settings_.fullscreen) return FALSE;
+    // Now the frame is known: centre by the outer size.
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(gtk_widget_get_window(widget), &frame);
+    int inner_w = 0, inner_h = 0;
+    gtk_window_get_size(GTK_WINDOW(widget), &inner_w, &inner_h);
+    if (frame.width > inner_w || frame.height > inner_h) self->place(inner_w, inner_h, frame.width, frame.height);
+    return FALSE;
+  }
+
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<gtk_native_window*>(data);
+    // The application decides; it destroys the window when nobody vetoed.
+    self->host_.native_close_requested(self->record_);
+    return TRUE;
+  }
+
+  static void on_destroy(GtkWidget*, gpointer data) {
+    auto* self = static_cast<gtk_native_window*>(data);
+    if (self->destroyed_) return;
+    self->destroyed_ = true;
+    if (self->view_) g_object_set_data(G_OBJECT(self->view_), record_key, nullptr);
+    if (self->tearing_down_) return;
+    self->host_.native_destroyed(self->record_);
+  }
+
+  static gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<gtk_native_window*>(data);
+    self->host_.native_event(self->record_, window_focused{true});
+    return FALSE;
+  }
+  static gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<gtk_native_window*>(data);
+    self->host_.native_event(self->record_, window_focused{false});
+    return FALSE;
+  }
+
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
+    auto* self = static_cast<gtk_native_window*>(data);
+    if (event->width != self->last_width_ || event->height != self->last_height_) {
+      self->last_width_ = event->width;
+      self->last_height_ = event->height;
+      self->host_.native_event(self->record_, window_resized{event->width, event->height});
+    }
+    if (event->x != self->last_x_ || event->y != self->last_y_) {
+      self->last_x_ = event->x;
+      self->last_y_ = event->y;
+      self->host_.native_event(self->record_, window_moved{event->x, event->y});
+    }
+    return FALSE;
+  }
+
+  static gboolean on_state(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+    auto* self = static_cast<gtk_native_window*>(data);
+    self->iconified_ = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    if (!self->iconified_) self->restore_pending_ = false;
+    return FALSE;
+  }
+
+  static gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer data) {
+    auto* self = static_cast<gtk_native_window*>(data);
+    if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
+    double zoom = webkit_web_view_get_zoom_level(self->view_);
+    switch (event->keyval) {
+      case GDK_KEY_plus: case GDK_KEY_equal: case GDK_KEY_KP_Add: zoom *= 1.1; break;
+      case GDK_KEY_minus: case GDK_KEY_KP_Subtract: zoom /= 1.1; break;
+      case GDK_KEY_0: case GDK_KEY_KP_0: zoom = 1.0; break;
+      default: return FALSE;
+    }
+    webkit_web_view_set_zoom_level(self->view_, zoom);
+    return TRUE;
+  }
+
+  static gboolean on_page_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                  gpointer data) {
+    auto* self = static_cast<gtk_native_window*>(data);
+    if (self->destroyed_) return FALSE;
+    char* text = jsc_value_to_json(value, 0);
+    auto request = nlohmann::json::parse(text ? text : "null", nullptr, false);
+    g_free(text);
+    auto waiting = std::make_shared<pending_reply>(reply, jsc_value_get_context(value));
+    backend& owner = self->owner_;
+    self->host_.page_message(self->record_, std::move(request), [&owner, waiting](page_command_answer answer) {
+      auto send = [waiting, answer = std::move(answer)] { waiting->send(answer); };
+      if (owner.on_loop_thread()) send();
+      else owner.post(std::move(send));
+    });
+    return TRUE;
+  }
+
+  backend_host& host_;
+  backend& owner_;
+  window_record& record_;
+  zolvi::window_settings settings_;
+  GtkWidget* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  bool destroyed_ = false;
+  bool tearing_down_ = false;
+  bool mapped_once_ = false;
+  bool iconified_ = false;
+  bool restore_pending_ = false;
+  int last_width_ = -1, last_height_ = -1, last_x_ = G_MININT, last_y_ = G_MININT;
+};
+
+}  // namespace
+
+result<std::unique_ptr<native_window>> create_gtk_window(backend_host& host, backend& owner, window_record& record,
+                                                         const window_spec& spec, WebKitWebContext* context) {
+  auto window = std::make_unique<gtk_native_window>(host, owner, record);
+  auto* raw = window.get();
+  return raw->build(spec, context, std::move(window));
+}
+
+window_record* record_of(WebKitWebView* view) {
+  return static_cast<window_record*>(g_object_get_data(G_OBJECT(view), record_key));
+}
+
+std::vector<std::string> gtk_unapplied_settings(const zolvi::window_settings& s) {
+  std::vector<std::string> names;
+  if (s.content_protected) names.push_back("content_protected");
+  if (!s.shadow) names.push_back("shadow");
+  if (s.window_effects) names.push_back("window_effects");
+  if (s.title_bar_style != zolvi::title_bar_style::visible) names.push_back("title_bar_style");
+  if (s.hidden_title) names.push_back("hidden_title");
+  if (s.tabbing_identifier) names.push_back("tabbing_identifier");
+  if (s.accept_first_mouse) names.push_back("accept_first_mouse");
+  if (s.additional_browser_args) names.push_back("additional_browser_args");
+  if (s.browser_extensions_enabled) names.push_back("browser_extensions_enabled");
+  if (s.use_https_scheme) names.push_back("use_https_scheme");
+  if (s.background_throttling) names.push_back("background_throttling");
+  return names;
+}
+
+}  // namespace zs::gtk

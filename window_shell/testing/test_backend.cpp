@@ -1,0 +1,157 @@
+#include "window_shell/testing/test_backend.hpp"
+
+#include "window_shell/core/app/window_record.hpp"
+
+namespace zs::testing {
+
+class test_native_window final : public native_window {
+ public:
+  test_native_window(test_backend& owner, std::shared_ptr<test_window_state> state, window_record& record)
+      : owner_(owner), state_(std::move(state)), record_(record) {}
+
+  void restore() override {
+    state_->minimized = false;
+    ++state_->restore_count;
+  }
+  void focus() override {
+    ++state_->focus_count;
+    if (state_->settings.visible && !state_->minimized) owner_.take_focus(state_->label);
+  }
+  void destroy() override {
+    if (state_->destroyed) return;
+    state_->destroyed = true;
+    state_->focused = false;
+    owner_.records_.erase(state_->label);
+    if (owner_.host_) owner_.host_->native_destroyed(record_);
+  }
+  void evaluate_script(const std::string& script) override { state_->evaluated_scripts.push_back(script); }
+
+ private:
+  test_backend& owner_;
+  std::shared_ptr<test_window_state> state_;
+  window_record& record_;
+};
+
+test_backend::test_backend(std::string origin) : origin_(std::move(origin)) {}
+test_backend::~test_backend() = default;
+
+status test_backend::init(backend_host& host, const backend_options&) {
+  host_ = &host;
+  loop_thread_ = std::this_thread::get_id();
+  return success();
+}
+
+void test_backend::run(std::function<void()> on_started) {
+  loop_thread_ = std::this_thread::get_id();
+  on_started();
+}
+
+void test_backend::quit() {
+  std::lock_guard lock(mutex_);
+  ended_ = true;
+  queue_.clear();
+}
+
+bool test_backend::post(std::function<void()> work) {
+  std::lock_guard lock(mutex_);
+  if (ended_) return false;
+  queue_.push_back(std::move(work));
+  return true;
+}
+
+bool test_backend::on_loop_thread() const { return std::this_thread::get_id() == loop_thread_; }
+
+result<std::unique_ptr<native_window>> test_backend::create_window(window_record& record, const window_spec& spec) {
+  auto state = std::make_shared<test_window_state>();
+  state->label = spec.label;
+  state->settings = *spec.settings;
+  state->address = spec.first_address;
+  state->startup_scripts = spec.startup_scripts;
+  if (spec.parent) {
+    for (const auto& [label, w] : windows_)
+      if (records_.count(label) && records_[label]->native.get() == spec.parent) state->parent_label = label;
+  }
+  state->icon = spec.icon;
+  state->minimized = false;
+  windows_[spec.label] = state;
+  records_[spec.label] = &record;
+  if (state->settings.visible && state->settings.focus) take_focus(spec.label);
+  return std::unique_ptr<native_window>(std::make_unique<test_native_window>(*this, state, record));
+}
+
+std::vector<std::string> test_backend::unapplied_settings(const zolvi::window_settings&) const { return {}; }
+
+std::size_t test_backend::run_pending() {
+  std::size_t ran = 0;
+  for (;;) {
+    std::function<void()> work;
+    {
+      std::lock_guard lock(mutex_);
+      if (ended_ || queue_.empty()) return ran;
+      work = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    work();
+    ++ran;
+  }
+}
+
+bool test_backend::ended() const {
+  std::lock_guard lock(mutex_);
+  return ended_;
+}
+
+void test_backend::take_focus(const std::string& label) {
+  for (auto& [l, w] : windows_) w->focused = (l == label) && !w->destroyed;
+}
+
+bool test_backend::user_close(const std::string& label) {
+  auto it = records_.find(label);
+  if (it == records_.end()) return false;
+  host_->native_close_requested(*it->second);
+  return true;
+}
+
+void test_backend::minimize(const std::string& label) {
+  if (auto it = windows_.find(label); it != windows_.end()) {
+    it->second->minimized = true;
+    it->second->focused = false;
+  }
+}
+
+void test_backend::unfocus(const std::string& label) {
+  if (auto it = windows_.find(label); it != windows_.end()) it->second->focused = false;
+}
+
+scheme_response test_backend::fetch(const std::string& label, const std::string& address) {
+  auto it = records_.find(label);
+  if (it == records_.end()) return {500, {}, "no such window"};
+  return host_->serve_scheme(address, it->second->first_address);
+}
+
+void test_backend::page_post(const std::string& label, nlohmann::json request) {
+  auto it = records_.find(label);
+  if (it == records_.end()) return;
+  host_->page_message(*it->second, std::move(request), [this, label](page_command_answer answer) {
+    std::lock_guard lock(mutex_);
+    replies_.emplace_back(label, std::move(answer));
+  });
+}
+
+std::vector<std::pair<std::string, page_command_answer>> test_backend::replies() const {
+  std::lock_guard lock(mutex_);
+  return replies_;
+}
+
+const test_window_state* test_backend::window(const std::string& label) const {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> test_backend::live_labels() const {
+  std::vector<std::string> labels;
+  for (const auto& [label, record] : records_) labels.push_back(label);
+  return labels;
+}
+
+}  // namespace zs::testing
