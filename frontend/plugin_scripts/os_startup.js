@@ -1,0 +1,6 @@
+// The os plug-in's start-up script: this system's values, filled in by the
+// host when the plug-in is created.
+(function (values) {
+  'use strict';
+  Object.defineProperty(window, '__ZOLVI_OS__', { value: Object.freeze(values) });
+})(__ZOLVI_OS_VALUES__);

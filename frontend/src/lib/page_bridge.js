@@ -1,0 +1,40 @@
+// What page code uses of the bridge that the shell put into the page. The
+// welcome page's bundle and the shell's page API both go through here.
+
+const not_in_shell = 'the page bridge is missing: this page is not running in the shell';
+
+export function page_bridge() {
+  return window.__ZOLVI_BRIDGE__;
+}
+
+// True only in pages of the shell.
+export function in_shell_marker() {
+  return window.__ZOLVI_SHELL__ === true;
+}
+
+// {window, webview}: the labels of the window and web view this page runs in.
+export function page_labels() {
+  const bridge = page_bridge();
+  return bridge ? bridge.page_labels : undefined;
+}
+
+// The page API object, present only when the shell was built with it.
+export function page_api() {
+  return window.__ZOLVI__;
+}
+
+export function invoke_command(cmd, args = {}, options = undefined) {
+  const bridge = page_bridge();
+  if (!bridge || typeof bridge.invoke_command !== 'function') {
+    return Promise.reject(new Error(not_in_shell));
+  }
+  return bridge.invoke_command(cmd, args, options);
+}
+
+export function register_reply_callback(callback, once = false) {
+  const bridge = page_bridge();
+  if (!bridge || typeof bridge.register_reply_callback !== 'function') {
+    throw new Error(not_in_shell);
+  }
+  return bridge.register_reply_callback(callback, once);
+}

@@ -1,0 +1,144 @@
+// A page of the shell for the tests: a fresh happy-dom window with the
+// start-up scripts of the shell run into it in their order, and a stand-in
+// host behind the message handler that records every request.
+import { readFile, mkdtemp } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { Window } from 'happy-dom';
+import { build_page_scripts } from '../../shell/build.mjs';
+
+let scripts_promise = null;
+
+// The scripts the C++ build embedded when CTest runs us, else a fresh build.
+async function load_scripts() {
+  let dir = process.env.ZOLVI_PAGE_SCRIPTS_DIR;
+  if (!dir) {
+    dir = await mkdtemp(path.join(os.tmpdir(), 'zolvi-page-scripts-'));
+    await build_page_scripts(dir);
+  }
+  const names = [
+    'marker_and_bridge', 'transport', 'page_labels', 'core_bridge', 'page_api',
+    'os_startup', 'dialog_startup', 'opener_startup',
+    'dialog_page_script', 'opener_page_script', 'os_page_script',
+  ];
+  const texts = {};
+  for (const name of names) {
+    texts[name] = await readFile(path.join(dir, `${name}.js`), 'utf8');
+  }
+  return texts;
+}
+
+export function page_scripts() {
+  if (scripts_promise === null) {
+    scripts_promise = load_scripts();
+  }
+  return scripts_promise;
+}
+
+export const test_key = 'k3y-of-this-run:0123';
+export const test_os_values = {
+  eol: '\n', os_type: 'linux', platform: 'linux', family: 'unix', version: '12', arch: 'x86_64', exe_extension: '',
+};
+
+export function fill(text, values) {
+  let out = text;
+  for (const [slot, value] of Object.entries(values)) {
+    if (!out.includes(slot)) {
+      throw new Error(`no slot ${slot}`);
+    }
+    out = out.split(slot).join(JSON.stringify(value));
+  }
+  return out;
+}
+
+// A stand-in host: answers by command key from `answers` (a function of the
+// request giving {ok, body}, or a value taken as success); unknown keys fail
+// like the host's not-found answer.
+export function make_host(answers = {}) {
+  const host = {
+    requests: [],
+    answers,
+    handler: {
+      postMessage(message) {
+        host.requests.push(message);
+        const answer = host.answers[message.cmd];
+        if (answer === undefined) {
+          return Promise.resolve({ ok: false, body: `Command ${message.cmd} not found` });
+        }
+        const reply = typeof answer === 'function' ? answer(message) : { ok: true, body: answer };
+        return Promise.resolve(reply);
+      },
+    },
+    sent(cmd) {
+      return host.requests.filter((request) => request.cmd === cmd);
+    },
+  };
+  return host;
+}
+
+// Runs the start-up scripts of the given steps into `win` (a fresh happy-dom
+// window, or the test file's own global window).
+export async function run_startup(win, host, options = {}) {
+  const {
+    labels = { window: 'main', webview: 'main' },
+    with_transport = true,
+    global_page_api = true,
+    plugins = ['os', 'dialog', 'opener'],
+    plugin_page_scripts = true,
+  } = options;
+  const s = await page_scripts();
+  const run = (text) => win.eval(text);
+  if (host) {
+    win.webkit = { messageHandlers: { zolvi: host.handler } };
+  }
+  run(s.marker_and_bridge);
+  if (with_transport) {
+    run(fill(s.transport, { __ZOLVI_PAGE_CALL_KEY__: test_key }));
+  }
+  run(fill(s.page_labels, { __ZOLVI_WINDOW_LABEL__: labels.window, __ZOLVI_WEBVIEW_LABEL__: labels.webview }));
+  run(s.core_bridge);
+  if (global_page_api) {
+    run(s.page_api);
+  }
+  for (const plugin of plugins) {
+    if (plugin === 'os') run(fill(s.os_startup, { __ZOLVI_OS_VALUES__: test_os_values }));
+    if (plugin === 'dialog') run(s.dialog_startup);
+    if (plugin === 'opener') run(s.opener_startup);
+  }
+  if (plugin_page_scripts) {
+    run(s.dialog_page_script);
+    run(s.opener_page_script);
+    run(s.os_page_script);
+  }
+  return win;
+}
+
+const open_windows = [];
+
+export async function open_page(options = {}) {
+  const { url = 'zolvi://localhost/index.html', answers = {} } = options;
+  const win = new Window({
+    url,
+    // A test page never leaves this process: clicks that the shell leaves to
+    // the web view must not load anything.
+    settings: {
+      disableJavaScriptFileLoading: true,
+      navigation: { disableMainFrameNavigation: true, disableChildFrameNavigation: true, disableChildPageNavigation: true },
+    },
+  });
+  open_windows.push(win);
+  const host = make_host(answers);
+  await run_startup(win, host, options);
+  return { win, host };
+}
+
+export async function close_pages() {
+  while (open_windows.length > 0) {
+    await open_windows.pop().happyDOM.close();
+  }
+}
+
+// Lets every pending promise job and timer of at most `ms` run.
+export function settle(ms = 0) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}

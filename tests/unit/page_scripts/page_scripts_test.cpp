@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "zs/page_scripts.hpp"
+
+namespace ps = zs::page_scripts;
+
+TEST(page_script_fill, replaces_every_occurrence_of_each_slot) {
+  auto filled = ps::fill("f(__ZOLVI_WINDOW_LABEL__, __ZOLVI_WEBVIEW_LABEL__, __ZOLVI_WINDOW_LABEL__)",
+                         {{ps::window_label_slot, "\"main\""}, {ps::webview_label_slot, "\"view\""}});
+  ASSERT_TRUE(filled.ok()) << filled.failure().text;
+  EXPECT_EQ(*filled, R"(f("main", "view", "main"))");
+}
+
+TEST(page_script_fill, a_value_that_spells_a_slot_is_not_filled_again) {
+  // Labels may hold letters, digits and "_", so a label can spell a slot name.
+  auto filled = ps::fill("(__ZOLVI_WINDOW_LABEL__, __ZOLVI_WEBVIEW_LABEL__)",
+                         {{ps::window_label_slot, "\"__ZOLVI_WEBVIEW_LABEL__\""}, {ps::webview_label_slot, "\"w\""}});
+  ASSERT_TRUE(filled.ok()) << filled.failure().text;
+  EXPECT_EQ(*filled, R"(("__ZOLVI_WEBVIEW_LABEL__", "w"))");
+}
+
+TEST(page_script_fill, refuses_missing_and_unfilled_slots) {
+  struct row {
+    std::string_view script;
+    std::string_view slot;
+    std::string expected;
+  };
+  const row rows[] = {
+      {"f(1)", ps::page_call_key_slot, "page script has no slot __ZOLVI_PAGE_CALL_KEY__"},
+      {"f(__ZOLVI_OS_VALUES__, __ZOLVI_PAGE_CALL_KEY__)", ps::page_call_key_slot,
+       "page script slot __ZOLVI_OS_VALUES__ is not filled"},
+  };
+  for (const row& r : rows) {
+    auto filled = ps::fill(r.script, {{r.slot, "\"k\""}});
+    ASSERT_FALSE(filled.ok()) << r.script;
+    EXPECT_EQ(filled.failure().text, r.expected);
+  }
+}
+
+TEST(page_scripts, each_start_up_script_carries_exactly_its_slots) {
+  struct row {
+    std::string_view name;
+    std::string_view script;
+    std::initializer_list<std::string_view> slots;
+  };
+  const row rows[] = {
+      {"marker_and_bridge", ps::marker_and_bridge, {}},
+      {"transport", ps::transport, {ps::page_call_key_slot}},
+      {"page_labels", ps::page_labels, {ps::window_label_slot, ps::webview_label_slot}},
+      {"core_bridge", ps::core_bridge, {}},
+      {"page_api", ps::page_api, {}},
+      {"os_startup", ps::os_startup, {ps::os_values_slot}},
+      {"dialog_startup", ps::dialog_startup, {}},
+      {"opener_startup", ps::opener_startup, {}},
+      {"dialog_page_script", ps::dialog_page_script, {}},
+      {"opener_page_script", ps::opener_page_script, {}},
+      {"os_page_script", ps::os_page_script, {}},
+  };
+  for (const row& r : rows) {
+    EXPECT_GT(r.script.size(), 100u) << r.name;
+    for (std::string_view slot : ps::all_slots) {
+      bool wanted = std::find(r.slots.begin(), r.slots.end(), slot) != r.slots.end();
+      EXPECT_EQ(r.script.find(slot) != std::string_view::npos, wanted) << r.name << " / " << slot;
+    }
+  }
+}

@@ -1,0 +1,36 @@
+// The slots of the start-up scripts that the host fills in before it injects
+// them: each is replaced by a JSON text (see frontend/shell/PROTOCOL.md).
+#pragma once
+#include <array>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "window_shell/core/base/result.hpp"
+
+namespace zs::page_scripts {
+
+// In `transport`: the run's page-call key, a JSON text.
+inline constexpr std::string_view page_call_key_slot = "__ZOLVI_PAGE_CALL_KEY__";
+// In `page_labels`: the window's and the web view's label, JSON texts.
+inline constexpr std::string_view window_label_slot = "__ZOLVI_WINDOW_LABEL__";
+inline constexpr std::string_view webview_label_slot = "__ZOLVI_WEBVIEW_LABEL__";
+// In `os_startup`: a JSON object with eol, os_type, platform, family, version,
+// arch and exe_extension.
+inline constexpr std::string_view os_values_slot = "__ZOLVI_OS_VALUES__";
+
+inline constexpr std::array<std::string_view, 4> all_slots = {
+    page_call_key_slot, window_label_slot, webview_label_slot, os_values_slot};
+
+struct slot_value {
+  std::string_view slot;
+  std::string_view json;
+};
+
+// Replaces every occurrence of each given slot in one pass over the script, so
+// a value that happens to spell a slot name is left as it is. Fails when a
+// given slot does not occur, or when a slot of the script is left unfilled (the
+// script would throw in the page).
+result<std::string> fill(std::string_view script, std::initializer_list<slot_value> values);
+
+}  // namespace zs::page_scripts
