@@ -156,10 +156,6 @@ const std::map<std::string, std::string>& known_failures() {
       {R"j([{"pathname":"*{}**?"}])j",
        "ECMAScript rejects an iteration of an optional group that matches the empty string; PCRE2 has no such "
        "rule, so the second group takes part with \"\""},
-      {R"j([{"pathname":"/([[a-z]--a])"}])j", "class set subtraction of the v flag"},
-      {R"j([{"pathname":"/([\\d&&[0-1]])"}])j", "class set intersection of the v flag"},
-      {R"j(["((?R)):"])j", "PCRE2 syntax that ECMAScript refuses"},
-      {R"j(["(\\H):"])j", "PCRE2 syntax that ECMAScript refuses"},
   };
   return list;
 }

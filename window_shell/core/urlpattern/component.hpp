@@ -46,13 +46,5 @@ class url_pattern_component {
   void* code_ = nullptr;  // pcre2_code_8
 };
 
-namespace urlpattern_detail {
-
-// Rewrites an ECMAScript regular expression (with the "u" flag) into the
-// PCRE2 syntax that means the same; a construct PCRE2 would read otherwise
-// is translated, one it cannot express is a failure.
-result<std::string> ecmascript_to_pcre2(std::string_view source);
-
-}  // namespace urlpattern_detail
 
 }  // namespace zs

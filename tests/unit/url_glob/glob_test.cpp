@@ -1,0 +1,58 @@
+// Label patterns and the opener's address patterns.
+#include <gtest/gtest.h>
+
+#include "window_shell/core/glob/glob.hpp"
+
+namespace {
+
+TEST(GlobPattern, MatchesTheWholeTextCaseSensitively) {
+  struct row {
+    const char* pattern;
+    const char* text;
+    bool matches;
+  } rows[] = {
+      {"main", "main", true},
+      {"main", "Main", false},
+      {"main", "mainWindow", false},
+      {"main", "xmain", false},
+      {"*", "", true},
+      {"*", ".hidden", true},
+      {"*", "a/b/c", true},
+      {"https://*", "https://a.example/p?q#f", true},
+      {"https://*", "HTTPS://a.example/", false},
+      {"https://*", "file:///etc/passwd", false},
+      {"mailto:*", "mailto:", true},
+      {"a*b*c", "abxbxc", true},
+      {"a*b*c", "abxbx", false},
+      {"*a*a*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
+      {"?", "", false},
+      {"?", "\xC3\xA9", true},  // one character, two bytes
+      {"??", "\xC3\xA9", false},
+      {"[abc]x", "bx", true},
+      {"[abc]x", "dx", false},
+      {"[!abc]", "d", true},
+      {"[!abc]", "a", false},
+      {"[a-c]", "b", true},
+      {"[a-c]", "B", false},
+      {"[]]", "]", true},
+      {"[!]]", "a", true},
+      {"[a-]", "-", true},
+      {"\\*", "\\anything", true},  // a backslash is an ordinary character
+  };
+  for (const auto& r : rows) {
+    auto p = zs::compile_glob_pattern(r.pattern);
+    ASSERT_TRUE(p.ok()) << r.pattern << ": " << p.failure().text;
+    EXPECT_EQ(p->text(), r.pattern);
+    EXPECT_EQ(p->matches(r.text), r.matches) << r.pattern << " / " << r.text;
+  }
+}
+
+TEST(GlobPattern, MalformedClassesFail) {
+  for (const char* text : {"[", "[abc", "main[", "[z-a]", "[!"}) {
+    auto p = zs::compile_glob_pattern(text);
+    ASSERT_FALSE(p.ok()) << text;
+    EXPECT_NE(p.failure().text.find(text), std::string::npos) << p.failure().text;
+  }
+}
+
+}  // namespace
