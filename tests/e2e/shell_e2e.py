@@ -168,6 +168,10 @@ def test_window_from_settings_and_start_up_script_order(case):
     assert report["order"] == ["plugin", "context:dialog", "context:opener", "context:os"], report
     assert report["href"] == "zolvi://localhost/e2e/order.html", report
     assert report["frame_has_marker"] is False and report["frame_order"] == [], report  # top frame only
+    served = report["served"]
+    assert served["status"] == 200 and served["type"] == "text/html" and served["html"], served
+    assert served["allow_origin"] == "zolvi://localhost", served
+    assert "script-src 'self'" in (served["policy"] or ""), served
     assert h.page("reply")["request"]["payload"] == {"ok": True, "body": "pong"}
     h.page("painted")
 
@@ -238,6 +242,27 @@ def test_windows_opened_from_a_task_with_their_errors(case):
     h.send("close main")
     h.event("destroyed", label="main")
     assert h.exit_code() == 0
+
+
+def test_window_flags_reach_the_x_window(case):
+    h = case.start(main_options())
+    h.event("started")
+    h.send("open " + json.dumps({"label": "flags", "title": "flags", "url": "e2e/order.html", "alwaysOnTop": True,
+                                 "skipTaskbar": True, "minWidth": 300, "minHeight": 200, "maxWidth": 1000,
+                                 "maxHeight": 800, "x": 5000, "y": 5000, "center": True, "width": 400,
+                                 "height": 300}))
+    assert h.event("opened").get("label") == "flags"
+    wid = window_id(case.display, "flags")
+    props = run(["xprop", "-id", wid], case.display)
+    assert "_NET_WM_STATE_ABOVE" in props and "_NET_WM_STATE_SKIP_TASKBAR" in props, props
+    assert "minimum size: 300 by 200" in props and "maximum size: 1000 by 800" in props, props
+    # The point lies on no monitor: the window keeps its place and is not centred.
+    g = geometry(case.display, wid)
+    assert (g["x"], g["y"], g["width"], g["height"]) == (5000, 5000, 400, 300), g
+    main = run(["xprop", "-id", window_id(case.display, "Zolvi")], case.display)
+    assert "minimum size: 900 by 600" in main and "maximum size: 900 by 600" in main, main  # not resizable
+    h.send("close flags")
+    h.event("destroyed", label="flags")
 
 
 def test_web_data_persist_except_in_incognito_windows(case):

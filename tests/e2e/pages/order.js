@@ -6,10 +6,19 @@ const seen = {
   href: location.href,
 };
 const post = (cmd, payload) => window.webkit.messageHandlers.zolvi.postMessage({ cmd, payload });
-document.getElementById('frame').addEventListener('load', (event) => {
+// The program's own scheme answers with the asset protocol's status and headers.
+const served = fetch('/index?time=1').then(async (response) => ({
+  status: response.status,
+  type: response.headers.get('content-type'),
+  allow_origin: response.headers.get('access-control-allow-origin'),
+  policy: response.headers.get('content-security-policy'),
+  html: (await response.text()).includes('<div id="app">'),
+}));
+document.getElementById('frame').addEventListener('load', async (event) => {
   const frame = event.target.contentWindow;
   seen.frame_has_marker = frame.__ZOLVI_SHELL__ === true;
   seen.frame_order = frame.__e2e_order || [];
+  seen.served = await served.catch((e) => String(e));
   post('report', seen).then((reply) => post('reply', reply));
 });
 requestAnimationFrame(() => requestAnimationFrame(() => post('painted', null)));
