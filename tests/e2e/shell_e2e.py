@@ -159,7 +159,7 @@ class Case:
 
 
 def test_window_from_settings_and_start_up_script_order(case):
-    h = case.start(main_options())
+    h = case.start(main_options(userAgent="ZolviTest/1"))
     started = h.event("started")
     assert started["labels"] == ["main"] and started["origin"] == "zolvi://localhost", started
     report = h.page("report")["request"]["payload"]
@@ -167,6 +167,7 @@ def test_window_from_settings_and_start_up_script_order(case):
     assert report["labels"] == {"window": "main", "webview": "main"}, report
     assert report["order"] == ["plugin", "context:dialog", "context:opener", "context:os"], report
     assert report["href"] == "zolvi://localhost/e2e/order.html", report
+    assert report["agent"] == "ZolviTest/1", report
     assert report["frame_has_marker"] is False and report["frame_order"] == [], report  # top frame only
     served = report["served"]
     assert served["status"] == 200 and served["type"] == "text/html" and served["html"], served
@@ -217,8 +218,10 @@ def test_windows_opened_from_a_task_with_their_errors(case):
                                  "width": 640, "height": 480, "x": 10, "y": 20}, ensure_ascii=False))
     assert h.event("opened").get("label") == "chat"
     h.page("painted", label="chat")
-    g = geometry(case.display, window_id(case.display, "Zolvi客服"))
+    chat = window_id(case.display, "Zolvi客服")
+    g = geometry(case.display, chat)
     assert g == {"x": 10, "y": 20, "width": 640, "height": 480}, g
+    assert "Icon (128 x 128)" in run(["xprop", "-id", chat, "_NET_WM_ICON"], case.display)
 
     bad = [({"label": "main"}, "a window with label `main` already exists"),
            ({"label": "child", "parent": "nobody"}, "window not found"),
@@ -242,6 +245,17 @@ def test_windows_opened_from_a_task_with_their_errors(case):
     h.send("close main")
     h.event("destroyed", label="main")
     assert h.exit_code() == 0
+
+
+def test_no_display_fails_the_build_with_101(case):
+    env = dict(os.environ, NO_AT_BRIDGE="1", HOME=case.home)
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    out = subprocess.run([case.args.harness, "--pages", case.args.pages, main_options()], env=env,
+                         capture_output=True, text=True, timeout=WAIT)
+    assert out.returncode == 101, out
+    assert "error while running the application: " in out.stderr, out.stderr
+    assert '"started"' not in out.stdout, out.stdout  # no window, no hook
 
 
 def test_window_flags_reach_the_x_window(case):

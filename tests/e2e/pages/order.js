@@ -4,6 +4,7 @@ const seen = {
   labels: window.__ZOLVI_BRIDGE__ ? window.__ZOLVI_BRIDGE__.page_labels : null,
   order: (window.__e2e_order || []).slice(),
   href: location.href,
+  agent: navigator.userAgent,
 };
 const post = (cmd, payload) => window.webkit.messageHandlers.zolvi.postMessage({ cmd, payload });
 // The program's own scheme answers with the asset protocol's status and headers.
