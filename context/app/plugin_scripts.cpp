@@ -1,21 +1,18 @@
-// Until the page-side library provides the plug-ins' real scripts, each of
-// these only checks for the page API and leaves the page alone either way.
+// The plug-ins' page scripts, embedded from the front end when the program is
+// built (frontend/plugin_scripts).
 #include "context/app/plugin_scripts.hpp"
 
+#include "zs/page_scripts.hpp"
+
 namespace zolvi {
-namespace {
 
-constexpr std::string_view scripts[] = {
-    // dialog
-    "(function () {\n  if (!window.__ZOLVI__) return;\n})();\n",
-    // opener
-    "(function () {\n  if (!window.__ZOLVI__) return;\n})();\n",
-    // os
-    "(function () {\n  if (!window.__ZOLVI__) return;\n})();\n",
-};
-
-}  // namespace
-
-std::span<const std::string_view> plugin_page_scripts() { return scripts; }
+std::span<const std::string_view> plugin_page_scripts() {
+  static const std::string_view scripts[] = {
+      zs::page_scripts::dialog_page_script,
+      zs::page_scripts::opener_page_script,
+      zs::page_scripts::os_page_script,
+  };
+  return scripts;
+}
 
 }  // namespace zolvi

@@ -19,6 +19,7 @@ export const copied = {
   marker_and_bridge: path.join(shell_dir, 'marker_and_bridge.js'),
   transport: path.join(shell_dir, 'transport.js'),
   page_labels: path.join(shell_dir, 'page_labels.js'),
+  freeze_prototype: path.join(shell_dir, 'freeze_prototype.js'),
   os_startup: path.join(frontend_dir, 'plugin_scripts', 'os_startup.js'),
   dialog_startup: path.join(frontend_dir, 'plugin_scripts', 'dialog_startup.js'),
   opener_startup: path.join(frontend_dir, 'plugin_scripts', 'opener_startup.js'),

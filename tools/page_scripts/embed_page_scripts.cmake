@@ -1,5 +1,6 @@
 # Writes the page scripts as std::string_view constants of zs::page_scripts.
 # Run as: cmake -DJS_DIR=... -DNAMES=a,b,... -DOUT_HPP=... -DOUT_CPP=... -P embed_page_scripts.cmake
+cmake_minimum_required(VERSION 3.25)
 foreach(required JS_DIR NAMES OUT_HPP OUT_CPP)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "embed_page_scripts: ${required} is not set")

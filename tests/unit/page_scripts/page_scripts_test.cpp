@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "tools/page_scripts/library_page_scripts.hpp"
 #include "zs/page_scripts.hpp"
 
 namespace ps = zs::page_scripts;
@@ -51,6 +53,7 @@ TEST(page_scripts, each_start_up_script_carries_exactly_its_slots) {
       {"marker_and_bridge", ps::marker_and_bridge, {}},
       {"transport", ps::transport, {ps::page_call_key_slot}},
       {"page_labels", ps::page_labels, {ps::window_label_slot, ps::webview_label_slot}},
+      {"freeze_prototype", ps::freeze_prototype, {}},
       {"core_bridge", ps::core_bridge, {}},
       {"page_api", ps::page_api, {}},
       {"os_startup", ps::os_startup, {ps::os_values_slot}},
@@ -67,4 +70,26 @@ TEST(page_scripts, each_start_up_script_carries_exactly_its_slots) {
       EXPECT_EQ(r.script.find(slot) != std::string_view::npos, wanted) << r.name << " / " << slot;
     }
   }
+}
+
+TEST(library_source, fills_the_key_and_labels_as_json_texts) {
+  const auto source = ps::library_source();
+  const std::string transport = source->transport("a\"b");
+  EXPECT_NE(transport.find(R"(("a\"b"))"), std::string::npos) << transport;
+  const std::string labels = source->labels("main", "view-1");
+  EXPECT_NE(labels.find(R"(("main", "view-1"))"), std::string::npos) << labels;
+  for (std::string_view slot : ps::all_slots) {
+    EXPECT_EQ(transport.find(slot), std::string::npos);
+    EXPECT_EQ(labels.find(slot), std::string::npos);
+  }
+}
+
+TEST(library_source, core_scripts_follow_the_two_flags) {
+  const auto source = ps::library_source();
+  using list = std::vector<std::string>;
+  const std::string bridge(ps::core_bridge), api(ps::page_api), freeze(ps::freeze_prototype);
+  EXPECT_EQ(source->core(false, false), (list{bridge}));
+  EXPECT_EQ(source->core(false, true), (list{bridge, api}));
+  EXPECT_EQ(source->core(true, true), (list{freeze, bridge, api}));
+  EXPECT_EQ(source->marker(), std::string(ps::marker_and_bridge));
 }
