@@ -1,0 +1,114 @@
+// A stand-in host for the page scripts: one window on a test page, the
+// library's start-up scripts, the three plug-ins' start-up scripts and the
+// context's page scripts; it answers the page's commands itself and writes
+// every request, and the page's final report, as JSON lines.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "context/app/app_context.hpp"
+#include "context/assets/asset_table.hpp"
+#include "context/window_settings/window_settings.hpp"
+#include "tools/page_scripts/library_page_scripts.hpp"
+#include "window_shell/core/app/application.hpp"
+#include "window_shell/gtk/gtk_backend.hpp"
+#include "zs/page_scripts.hpp"
+
+namespace {
+
+std::mutex out_mutex;
+
+void emit(const nlohmann::json& line) {
+  std::lock_guard lock(out_mutex);
+  std::cout << line.dump() << std::endl;
+}
+
+class test_pages final : public zs::asset_provider {
+ public:
+  explicit test_pages(std::string folder) : folder_(std::move(folder)) {}
+  void prepare_assets(const zs::app_handle&) override {}
+  std::optional<zs::asset_bytes> get_asset(std::string_view key) const override {
+    if (key.rfind("/e2e/", 0) != 0 || key.find("..") != std::string_view::npos) return std::nullopt;
+    std::ifstream file(folder_ + std::string(key.substr(4)), std::ios::binary);
+    if (!file) return std::nullopt;
+    return zs::asset_bytes(std::istreambuf_iterator<char>(file), {});
+  }
+  std::vector<zs::stored_asset> list_assets() const override { return {}; }
+  std::vector<zs::csp_hash> csp_hashes_for_page(std::string_view) const override { return {}; }
+
+ private:
+  std::string folder_;
+};
+
+class script_plugin final : public zs::plugin {
+ public:
+  script_plugin(std::string name, std::string script) : name_(std::move(name)), script_(std::move(script)) {}
+  std::string name() const override { return name_; }
+  std::optional<std::string> startup_script() const override { return script_; }
+
+ private:
+  std::string name_, script_;
+};
+
+std::string os_startup() {
+  const nlohmann::json values = {{"eol", "\n"},   {"os_type", "linux"}, {"platform", "linux"},
+                                 {"family", "unix"}, {"version", "12"},  {"arch", "x86_64"},
+                                 {"exe_extension", ""}};
+  auto text = zs::page_scripts::fill(zs::page_scripts::os_startup, {{zs::page_scripts::os_values_slot, values.dump()}});
+  return text.ok() ? text.value() : std::string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string pages = ".";
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "--pages") pages = argv[++i];
+  }
+
+  auto context = zolvi::build_app_context();
+  auto main_window = zolvi::read_window_settings(nlohmann::json{{"label", "main"}, {"url", "e2e/bridge.html"}});
+  if (!main_window.ok()) return 2;
+  context.config.windows = {main_window.value()};
+  context.assets = std::make_unique<test_pages>(pages);
+
+  auto builder = zs::new_app_builder();
+  if (!builder.ok()) return 101;
+  builder->page_scripts = zs::page_scripts::library_source();
+  zs::append_plugin(builder.value(), std::make_unique<script_plugin>("os", os_startup()));
+  zs::append_plugin(builder.value(),
+                    std::make_unique<script_plugin>("dialog", std::string(zs::page_scripts::dialog_startup)));
+  zs::append_plugin(builder.value(),
+                    std::make_unique<script_plugin>("opener", std::string(zs::page_scripts::opener_startup)));
+
+  const std::string key = builder->page_call_key;
+  builder->page_messages = [key](const zs::app_window& webview, nlohmann::json request, zs::page_reply reply) {
+    const bool key_ok = request.value("key", std::string()) == key;
+    request.erase("key");
+    request["key_ok"] = key_ok;
+    emit({{"event", "page"}, {"label", webview.label()}, {"request", request}});
+    if (!key_ok) return;  // never answered
+    const std::string cmd = request.value("cmd", std::string());
+    if (cmd == "test|echo") return reply(zs::page_command_answer::success(request));
+    if (cmd == "test|fail") return reply(zs::page_command_answer::failure("refused"));
+    if (cmd == "plugin:window|get_all_windows") return reply(zs::page_command_answer::success({"main"}));
+    if (cmd == "plugin:dialog|confirm") return reply(zs::page_command_answer::success(true));
+    if (cmd == "plugin:dialog|message" || cmd == "plugin:opener|open_url")
+      return reply(zs::page_command_answer::success(nullptr));
+    if (cmd == "test|report") {
+      emit({{"event", "report"}, {"results", request["payload"]}});
+      std::fflush(stdout);
+      std::_Exit(0);
+    }
+    reply(zs::page_command_answer::failure("Command " + cmd + " not found"));
+  };
+
+  auto backend = zs::gtk::make_gtk_backend();
+  auto code = zs::run_application(std::move(builder.value()), std::move(context), *backend);
+  std::fflush(stdout);
+  std::_Exit(code.ok() ? code.value() : 101);
+}
