@@ -24,7 +24,9 @@ export class page_window {
     const sent = {
       ...window_options,
       label,
-      parent: parent instanceof page_window ? parent.label : parent,
+      // A handle may come from another copy of this library in the page (the
+      // page API's), so it is known by its label, not by its class.
+      parent: parent !== null && typeof parent === 'object' ? parent.label : parent,
     };
     // Sent before the handle is returned; the answer comes in a later turn, so
     // handlers registered right after creation are always in place.

@@ -68,6 +68,9 @@ describe('create_page_window', () => {
     expect(second.payload).toEqual({
       options: { url: 'https://m.zolvi.example/?time=1', center: true, title: 'T', devtools: false, width: 900, height: 600, label: 'manageWindow', parent: 'chatwindow' },
     });
+    // A handle made by the page API's copy of the library counts the same.
+    create_page_window('third', { parent: window.__ZOLVI__.window.create_page_window('main', { skip: true }) });
+    expect(host.sent('plugin:webview|create_webview_window')[2].payload.options.parent).toBe('main');
     // Without a parent the member is left out altogether.
     expect(Object.keys(host.sent('plugin:webview|create_webview_window')[0].payload.options).sort()).toEqual(['label', 'url']);
   });
