@@ -54,6 +54,6 @@ set(ZOLVI_WINDOWS_FOLDERS
     window_shell/core/base
     window_shell/win32
     src/guard
+    context/icons
     context/resources
-    tests/win
-    CACHE STRING "Source folders of the Windows cross build")
+    tests/win)
