@@ -1,6 +1,6 @@
 // Runs in the real web view: checks what the start-up scripts gave the page,
 // makes real calls to the stand-in host, and reports every result to it.
-(async function () {
+async function first_load() {
   const results = [];
   const check = (name, ok, detail) => results.push({ name, ok: Boolean(ok), detail: detail === undefined ? null : detail });
   const bridge = window.__ZOLVI_BRIDGE__;
@@ -47,7 +47,26 @@
   } catch (e) {
     check('no exception', false, String(e && e.stack || e));
   }
-  // Let the last fire-and-forget calls reach the host first.
+  // Let the last fire-and-forget calls reach the host first, then load the
+  // page again: the start-up scripts run afresh, with the same labels.
   await new Promise((r) => setTimeout(r, 200));
+  location.replace('/e2e/bridge.html?first=' + encodeURIComponent(JSON.stringify(results)));
+}
+
+async function second_load(first) {
+  const results = JSON.parse(first);
+  const check = (name, ok, detail) => results.push({ name, ok: Boolean(ok), detail: detail === undefined ? null : detail });
+  const bridge = window.__ZOLVI_BRIDGE__;
+  check('reload: marker and labels again', window.__ZOLVI_SHELL__ === true && bridge.page_labels.window === 'main');
+  check('reload: no reply callbacks left', Object.keys(window).filter((k) => /^_\d+$/.test(k)).length === 0);
+  const echo = await bridge.invoke_command('test|echo', { again: true });
+  check('reload: calls still carry the key', echo.key_ok === true && echo.payload.again === true, echo);
   await bridge.invoke_command('test|report', results);
-})();
+}
+
+const first = new URLSearchParams(location.search).get('first');
+if (first === null) {
+  first_load();
+} else {
+  second_load(first);
+}
