@@ -52,8 +52,12 @@ endif()
 # of them are listed. Add a folder here once it builds for Windows.
 set(ZOLVI_WINDOWS_FOLDERS
     window_shell/core/base
+    window_shell/core/json
+    window_shell/core/glob
+    window_shell/core/assets
     window_shell/win32
     src/guard
+    context/catalogue
     context/icons
     context/resources
     tests/win)
