@@ -160,3 +160,16 @@ TEST(EcmascriptRegexp, RefusesWhatEcmascriptRefuses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UrlPattern, DefaultConstructedAdmitsNothing) {
+  zs::url_pattern none;
+  zs::url_pattern_input in;
+  in.text = "https://a.example/";
+  EXPECT_FALSE(none.test(in));
+  EXPECT_FALSE(none.test(*zs::parse_url("https://a.example/")));
+  EXPECT_EQ(none.pattern_text(zs::url_pattern_part::hostname), "");
+}
+
+}  // namespace

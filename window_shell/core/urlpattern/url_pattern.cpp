@@ -197,13 +197,17 @@ result<url_pattern> parse_remote_page_pattern(std::string_view pattern) {
   return make_url_pattern(*init, {});
 }
 
+// A default-constructed pattern has no components: it admits nothing.
+bool url_pattern::compiled() const { return parts_[0] != nullptr; }
+
 const std::string& url_pattern::pattern_text(url_pattern_part p) const {
-  return parts_[static_cast<std::size_t>(p)]->pattern_string();
+  static const std::string none;
+  return compiled() ? parts_[static_cast<std::size_t>(p)]->pattern_string() : none;
 }
 
 bool url_pattern::has_regexp_groups() const {
   for (const auto& c : parts_)
-    if (c->has_regexp_groups()) return true;
+    if (c && c->has_regexp_groups()) return true;
   return false;
 }
 
@@ -218,6 +222,7 @@ std::array<std::string, url_pattern_part_count> inputs_of(const url& u) {
 }  // namespace
 
 result<std::optional<url_pattern_result>> url_pattern::exec_checked(const url_pattern_input& input) const {
+  if (!compiled()) return std::optional<url_pattern_result>();
   std::array<std::string, url_pattern_part_count> values;
   if (input.init) {
     if (input.base) return error{"a base URL cannot be given with an init record"};
@@ -258,6 +263,7 @@ std::optional<url_pattern_result> url_pattern::exec(const url_pattern_input& inp
 bool url_pattern::test(const url_pattern_input& input) const { return exec(input).has_value(); }
 
 bool url_pattern::test(const url& address) const {
+  if (!compiled()) return false;
   auto values = inputs_of(address);
   for (std::size_t i = 0; i < url_pattern_part_count; ++i)
     if (parts_[i]->match(values[i]).result != component_match::outcome::match) return false;

@@ -69,6 +69,7 @@ class url_pattern {
   bool test(const url& address) const;
 
  private:
+  bool compiled() const;
   friend result<url_pattern> make_url_pattern(const url_pattern_init&, const url_pattern_options&);
   // Compiled components are immutable and shared between copies.
   std::array<std::shared_ptr<const url_pattern_component>, url_pattern_part_count> parts_;
