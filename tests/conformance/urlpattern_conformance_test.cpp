@@ -3,7 +3,7 @@
 // the way the standard's own test harness reads it.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 
 #include "tests/conformance/wpt_json.hpp"
 #include "window_shell/core/url/url.hpp"
@@ -148,18 +148,6 @@ std::string check_case(const json& c) {
   return diff;
 }
 
-// Cases this implementation does not pass, by the case's pattern, with the
-// reason. Every other case must pass; a listed case that starts passing is
-// reported so that the list shrinks.
-const std::map<std::string, std::string>& known_failures() {
-  static const std::map<std::string, std::string> list = {
-      {R"j([{"pathname":"*{}**?"}])j",
-       "ECMAScript rejects an iteration of an optional group that matches the empty string; PCRE2 has no such "
-       "rule, so the second group takes part with \"\""},
-  };
-  return list;
-}
-
 TEST(UrlPatternConformance, UrlPatternTestData) {
   json data = load_wpt_json(data_path("ZOLVI_URLPATTERN_TESTDATA", "urlpatterntestdata.json"));
   int run = 0, failed = 0;
@@ -167,15 +155,9 @@ TEST(UrlPatternConformance, UrlPatternTestData) {
     if (!c.is_object() || !c.contains("pattern")) continue;
     ++run;
     std::string diff = check_case(c);
-    auto known = known_failures().find(c["pattern"].dump());
     if (!diff.empty()) {
       ++failed;
-      if (known != known_failures().end())
-        std::cout << "known failure (" << known->second << "): " << c.dump() << "\n  ->" << diff << "\n";
-      else
-        ADD_FAILURE() << c.dump() << "\n  ->" << diff;
-    } else if (known != known_failures().end()) {
-      std::cout << "listed as failing but passes: " << c.dump() << "\n";
+      ADD_FAILURE() << c.dump() << "\n  ->" << diff;
     }
   }
   std::cout << run - failed << " of " << run << " cases pass\n";

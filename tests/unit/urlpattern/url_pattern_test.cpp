@@ -86,6 +86,18 @@ TEST(UrlPattern, ExecGivesGroups) {
   EXPECT_EQ(path.input, "/users/42/a/b");
   EXPECT_EQ(path.groups.at("id"), "42");
   EXPECT_EQ(path.groups.at("0"), "a/b");
+  // A back reference may name a group of an earlier part.
+  zs::url_pattern_init twice;
+  twice.pathname = "/(a|b)/(\\1)";
+  auto echo = zs::parse_url_pattern(twice);
+  ASSERT_TRUE(echo.ok()) << echo.failure().text;
+  zs::url_pattern_input same, different;
+  same.init = different.init = zs::url_pattern_init{};
+  same.init->pathname = "/b/b";
+  different.init->pathname = "/b/a";
+  EXPECT_TRUE(echo->test(same));
+  EXPECT_FALSE(echo->test(different));
+
   // An init record with a base URL is the standard's TypeError.
   zs::url_pattern_input bad;
   bad.init = zs::url_pattern_init{};

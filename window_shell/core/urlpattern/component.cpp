@@ -9,35 +9,54 @@ namespace zs {
 namespace urlpattern_detail {
 namespace {
 
+// Builds the standard's regular expression from the parts. `piece` turns
+// each piece of ECMAScript syntax into the target syntax (the identity for
+// the ECMAScript text itself); `pcre2` selects the PCRE2 form of an
+// optional group.
+template <typename Piece>
 std::string generate_regular_expression(const std::vector<part>& parts, const pattern_options& options,
-                                        std::vector<std::string>& names) {
+                                        std::vector<std::string>* names, Piece piece, bool pcre2) {
   std::string out = "^";
   for (const part& p : parts) {
     auto modifier = std::string(modifier_text(p.modifier));
     if (p.type == part_type::fixed_text) {
-      if (p.modifier == part_modifier::none) out += escape_regexp_string(p.value);
-      else out += "(?:" + escape_regexp_string(p.value) + ")" + modifier;
+      if (p.modifier == part_modifier::none) out += piece(escape_regexp_string(p.value));
+      else out += "(?:" + piece(escape_regexp_string(p.value)) + ")" + modifier;
       continue;
     }
-    names.push_back(p.name);
+    if (names) names->push_back(p.name);
     std::string value = p.value;
     if (p.type == part_type::segment_wildcard) value = segment_wildcard_regexp(options);
     else if (p.type == part_type::full_wildcard) value = std::string(full_wildcard_regexp);
+    value = piece(value);
+    const std::string prefix = piece(escape_regexp_string(p.prefix));
+    const std::string suffix = piece(escape_regexp_string(p.suffix));
     const bool simple = p.modifier == part_modifier::none || p.modifier == part_modifier::optional;
     if (p.prefix.empty() && p.suffix.empty()) {
-      if (simple) out += "(" + value + ")" + modifier;
-      else out += "((?:" + value + ")" + modifier + ")";
+      if (pcre2 && p.modifier == part_modifier::optional) {
+        // ECMAScript refuses an optional iteration that matches the empty
+        // string, so the group stays unset; the callout refuses it for PCRE2.
+        out += "(?:(" + value + ")(?C1))?";
+      } else if (simple) {
+        out += "(" + value + ")" + modifier;
+      } else {
+        out += "((?:" + value + ")" + modifier + ")";
+      }
     } else if (simple) {
-      out += "(?:" + escape_regexp_string(p.prefix) + "(" + value + ")" + escape_regexp_string(p.suffix) + ")" +
-             modifier;
+      out += "(?:" + prefix + "(" + value + ")" + suffix + ")" + modifier;
     } else {
-      out += "(?:" + escape_regexp_string(p.prefix) + "((?:" + value + ")(?:" + escape_regexp_string(p.suffix) +
-             escape_regexp_string(p.prefix) + "(?:" + value + "))*)" + escape_regexp_string(p.suffix) + ")";
+      out += "(?:" + prefix + "((?:" + value + ")(?:" + suffix + prefix + "(?:" + value + "))*)" + suffix + ")";
       if (p.modifier == part_modifier::zero_or_more) out += "?";
     }
   }
   out += "$";
   return out;
+}
+
+int refuse_empty_capture(pcre2_callout_block* block, void*) {
+  std::uint32_t g = block->capture_last;
+  if (g == 0 || g >= block->capture_top) return 0;
+  return block->offset_vector[2 * g] == block->offset_vector[2 * g + 1] ? 1 : 0;
 }
 
 // Bounds every match: a pattern with nested repetition cannot make a test
@@ -48,6 +67,7 @@ pcre2_match_context* shared_match_context() {
     pcre2_set_match_limit(mc, 1'000'000);
     pcre2_set_depth_limit(mc, 10'000);
     pcre2_set_heap_limit(mc, 16 * 1024);  // KiB
+    pcre2_set_callout(mc, refuse_empty_capture, nullptr);
     return mc;
   }();
   return context;
@@ -67,12 +87,26 @@ result<std::shared_ptr<const url_pattern_component>> url_pattern_component::comp
   auto parts = parse_pattern_string(input, options, encode);
   if (!parts.ok()) return parts.failure();
   std::shared_ptr<url_pattern_component> c(new url_pattern_component());
-  c->regexp_text_ = generate_regular_expression(*parts, options, c->group_names_);
+  c->regexp_text_ = generate_regular_expression(
+      *parts, options, &c->group_names_, [](std::string piece) { return piece; }, false);
   c->pattern_string_ = generate_pattern_string(*parts, options);
   for (const part& p : *parts)
     if (p.type == part_type::regexp) c->has_regexp_groups_ = true;
-  auto translated = ecmascript_to_pcre2(c->regexp_text_);
-  if (!translated.ok()) return translated.failure();
+  const int total_groups = static_cast<int>(count_capturing_groups(c->regexp_text_));
+  std::optional<error> bad_piece;
+  auto translated_text = generate_regular_expression(
+      *parts, options, nullptr,
+      [&](const std::string& piece) {
+        auto t = ecmascript_to_pcre2(piece, total_groups);
+        if (!t.ok()) {
+          if (!bad_piece) bad_piece = t.failure();
+          return std::string();
+        }
+        return std::move(*t);
+      },
+      true);
+  if (bad_piece) return *bad_piece;
+  const std::string* translated = &translated_text;
   std::uint32_t flags = PCRE2_UTF | PCRE2_DOLLAR_ENDONLY | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_MATCH_UNSET_BACKREF;
   if (options.ignore_case) flags |= PCRE2_CASELESS;
   int code = 0;

@@ -43,10 +43,11 @@ struct class_set {
 
 class translator {
  public:
-  explicit translator(std::string_view s) : s_(s) {}
+  translator(std::string_view s, int total_groups) : s_(s), total_groups_(total_groups) {}
 
   std::string run() {
-    count_groups();
+    if (total_groups_ >= 0) groups_ = static_cast<unsigned>(total_groups_);
+    else groups_ = count_capturing_groups(s_);
     std::string out = disjunction();
     if (pos_ < s_.size()) fail("unmatched \")\"");
     return out;
@@ -57,25 +58,6 @@ class translator {
   bool at_end() const { return pos_ >= s_.size(); }
   char peek(std::size_t ahead = 0) const { return pos_ + ahead < s_.size() ? s_[pos_ + ahead] : '\0'; }
   bool starts(std::string_view t) const { return s_.substr(pos_, t.size()) == t; }
-
-  void count_groups() {
-    bool in_class = false;
-    for (std::size_t i = 0; i < s_.size(); ++i) {
-      char c = s_[i];
-      if (c == '\\') {
-        ++i;
-      } else if (in_class) {
-        if (c == ']') in_class = false;
-      } else if (c == '[') {
-        in_class = true;
-      } else if (c == '(' && (i + 1 >= s_.size() || s_[i + 1] != '?')) {
-        ++groups_;
-      } else if (c == '(' && s_.substr(i, 3) == "(?<" && i + 3 < s_.size() && s_[i + 3] != '=' &&
-                 s_[i + 3] != '!') {
-        ++groups_;
-      }
-    }
-  }
 
   std::string disjunction() {
     std::string out = alternative();
@@ -555,14 +537,36 @@ class translator {
 
   std::string_view s_;
   std::size_t pos_ = 0;
+  int total_groups_ = -1;
   unsigned groups_ = 0;
 };
 
 }  // namespace
 
-result<std::string> ecmascript_to_pcre2(std::string_view source) {
+unsigned count_capturing_groups(std::string_view s_) {
+  unsigned groups = 0;
+  bool in_class = false;
+  for (std::size_t i = 0; i < s_.size(); ++i) {
+    char c = s_[i];
+    if (c == '\\') {
+      ++i;
+    } else if (in_class) {
+      if (c == ']') in_class = false;
+    } else if (c == '[') {
+      in_class = true;
+    } else if (c == '(' && (i + 1 >= s_.size() || s_[i + 1] != '?')) {
+      ++groups;
+    } else if (c == '(' && s_.substr(i, 3) == "(?<" && i + 3 < s_.size() && s_[i + 3] != '=' &&
+               s_[i + 3] != '!') {
+      ++groups;
+    }
+  }
+  return groups;
+}
+
+result<std::string> ecmascript_to_pcre2(std::string_view source, int total_groups) {
   try {
-    return translator(source).run();
+    return translator(source, total_groups).run();
   } catch (const failure_exit& f) {
     return error{f.text};
   }

@@ -10,6 +10,10 @@
 
 namespace zs::urlpattern_detail {
 
-result<std::string> ecmascript_to_pcre2(std::string_view source);
+// `total_groups` is the capturing-group count of the whole expression when
+// `source` is one piece of it (back references are checked against it);
+// by default `source` is the whole expression.
+result<std::string> ecmascript_to_pcre2(std::string_view source, int total_groups = -1);
+unsigned count_capturing_groups(std::string_view source);
 
 }  // namespace zs::urlpattern_detail
