@@ -279,6 +279,52 @@ def test_window_flags_reach_the_x_window(case):
     h.event("destroyed", label="flags")
 
 
+def active_window(display):
+    out = run(["xprop", "-root", "_NET_ACTIVE_WINDOW"], display)
+    return int(out.split("#")[-1].split(",")[0].strip(), 16) if "#" in out else 0
+
+
+def wait_until(check, what):
+    deadline = time.time() + WAIT
+    while not check():
+        if time.time() > deadline:
+            raise AssertionError(f"timed out waiting until {what}")
+        time.sleep(0.1)
+
+
+def test_restore_focus_and_close_under_a_window_manager(case):
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=dict(os.environ, DISPLAY=case.display.name, HOME=case.home),
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                                     case.display), "the window manager runs")
+        h = case.start(main_options())
+        h.event("started")
+        h.send("open " + json.dumps({"label": "chat", "title": "chat", "url": "e2e/order.html"}))
+        h.event("opened")
+        main_id, chat_id = window_id(case.display, "Zolvi"), window_id(case.display, "chat")
+        run(["xdotool", "windowminimize", main_id], case.display)
+        hidden = lambda: "_NET_WM_STATE_HIDDEN" in run(["xprop", "-id", main_id, "_NET_WM_STATE"], case.display)
+        wait_until(hidden, "main is minimised")
+        h.send("restore main")
+        h.event("restore", ok=True)
+        h.send("focus main")
+        h.event("focus", ok=True)
+        wait_until(lambda: not hidden(), "main is restored")
+        wait_until(lambda: active_window(case.display) == int(main_id), "main is in front")
+
+        # The window manager's close (_NET_CLOSE_WINDOW) reaches the handlers as a close request.
+        run(["wmctrl", "-i", "-c", chat_id], case.display)
+        h.event("close_requested", label="chat", vetoed=False)
+        h.event("destroyed", label="chat")
+        run(["wmctrl", "-i", "-c", main_id], case.display)
+        h.event("destroyed", label="main")
+        assert h.exit_code() == 0
+    finally:
+        wm.terminate()
+        wm.wait(10)
+
+
 def test_web_data_persist_except_in_incognito_windows(case):
     store = main_options(url="e2e/store.html", title="store")
     for expected in (None, "yes"):
