@@ -51,6 +51,14 @@ std::optional<asset_bytes> decode_brotli_stream(std::span<const std::uint8_t> st
     std::uint8_t* next_out = output.data();
     BrotliDecoderResult state =
         BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
+    const std::size_t produced = static_cast<std::size_t>(next_out - output.data());
+    if (result.size() + produced > result.capacity()) {
+      // Text compresses to a quarter of its size or less, so growing by four
+      // gets a large file to its size in one or two steps; doubling costs
+      // a third step, whose copying and fresh pages weigh more than the decode
+      // itself saves.
+      result.reserve(std::max(result.capacity() * 4, result.size() + produced));
+    }
     result.insert(result.end(), output.data(), next_out);
     switch (state) {
       case BROTLI_DECODER_RESULT_SUCCESS:

@@ -88,10 +88,8 @@ int main(int argc, char** argv) {
 
       if (key.ends_with(".js") || key.ends_with(".mjs")) script_files.emplace_back(key, script_hash(bytes));
       if (key.ends_with(".html")) {
-        auto texts = script_texts(bytes);
-        if (!texts.ok()) throw std::runtime_error(key + ": " + texts.failure().text);
         std::vector<std::string> hashes;
-        for (const std::string& text : texts.value()) hashes.push_back(script_hash(text));
+        for (const std::string& text : script_texts(bytes)) hashes.push_back(script_hash(text));
         if (!hashes.empty()) page_hashes[key] = std::move(hashes);
       }
       files.push_back({std::move(key), std::move(stored.value()), bytes.size()});

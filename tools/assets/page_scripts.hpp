@@ -15,9 +15,9 @@ std::string script_hash(std::string_view bytes);
 
 // The text of every script element of an HTML document, in document order;
 // an element that loads its code from a file has the empty text.
-zs::result<std::vector<std::string>> script_texts(std::string_view html);
+std::vector<std::string> script_texts(std::string_view html);
 
-// One complete brotli stream of the bytes.
-zs::result<std::vector<std::uint8_t>> compress(std::span<const std::uint8_t> bytes);
+// One complete brotli stream of the bytes (quality 0 to 11).
+zs::result<std::vector<std::uint8_t>> compress(std::span<const std::uint8_t> bytes, int quality = 11);
 
 }  // namespace zolvi::assets_gen
