@@ -1,12 +1,13 @@
 // serve URL [REQUESTER_ORIGIN]: what the asset protocol answers for one
-// address on the program's own origin, from the embedded table.
+// address on the program's own origin, from the context's table under the
+// context's security settings.
 #include <openssl/sha.h>
 
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "context/assets/asset_table.hpp"
+#include "context/app/app_context.hpp"
 #include "tests/probe/probe.hpp"
 #include "window_shell/core/assets/asset_protocol.hpp"
 
@@ -40,10 +41,15 @@ zolvi::probe::register_verb serve_verb("serve", [](const std::vector<std::string
   }
   const std::string own_origin = own_origin_of(args[0]);
   const std::string requester = args.size() > 1 ? args[1] : own_origin;
+  const zolvi::app_context context = zolvi::build_app_context();
+  const auto& security = context.config.security;
   zs::asset_serving_settings settings;
-  settings.content_security_policy = std::string("http://** https://**");
-  auto table = zolvi::new_embedded_asset_table();
-  zs::asset_response response = zs::serve_asset(*table, settings, own_origin, args[0], requester);
+  settings.content_security_policy = security.content_security_policy;
+  settings.additions_disabled = security.csp_additions_disabled;
+  if (security.response_headers) {
+    for (const auto& [name, value] : *security.response_headers) settings.response_headers.emplace_back(name, value);
+  }
+  zs::asset_response response = zs::serve_asset(*context.assets, settings, own_origin, args[0], requester);
   nlohmann::json headers = nlohmann::json::array();
   for (const auto& [name, value] : response.headers) headers.push_back({name, value});
   nlohmann::json out = {{"status", response.status},
