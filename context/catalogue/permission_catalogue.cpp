@@ -19,6 +19,14 @@ struct plugin_source {
   names default_members;
 };
 
+std::string hyphenated(std::string_view command) {
+  std::string text(command);
+  std::replace(text.begin(), text.end(), '_', '-');
+  return text;
+}
+
+const std::string framework_version_allow = "allow-" + hyphenated(framework_version_command);
+
 // "core" gathers the default sets of the nine core plug-ins and has no
 // commands of its own; its description lists its members one to a line.
 const names core_members = {
@@ -31,7 +39,7 @@ const plugin_source core_plugins[] = {
     {"core:app", core_plugin_default_description,
      {"app_hide", "app_show", "default_window_icon", "name", "set_app_theme",
       framework_version_command, "version"},
-     {"allow-version", "allow-name", "allow-shell-version"}},
+     {"allow-version", "allow-name", framework_version_allow}},
     {"core:event", core_plugin_default_description,
      {"emit", "emit_to", "listen", "unlisten"},
      {"allow-listen", "allow-unlisten", "allow-emit", "allow-emit-to"}},
@@ -118,12 +126,6 @@ const plugin_source os_plugin = {
     {"arch", "exe_extension", "family", "hostname", "locale", "os_type", "platform", "version"},
     {"allow-arch", "allow-exe-extension", "allow-family", "allow-locale", "allow-os-type",
      "allow-platform", "allow-version"}};
-
-std::string hyphenated(std::string_view command) {
-  std::string text(command);
-  std::replace(text.begin(), text.end(), '_', '-');
-  return text;
-}
 
 permission_set default_set(std::string_view description, const names& members) {
   return {"default", std::string(description), std::vector<std::string>(members.begin(), members.end())};
