@@ -133,12 +133,14 @@ export async function open_welcome({ config, answers = {}, color_scheme = 'light
     // Requests still held by a test are dropped with their context.
     close: () => context.close(),
   }
+  // A line is recorded only once its values have come out of the page, so a
+  // test that finds it never sees it half filled.
   page.on('console', async (message) => {
-    const entry = { type: message.type(), text: message.text(), values: [] }
-    session.console.push(entry)
+    const values = []
     for (const arg of message.args()) {
-      entry.values.push(await arg.jsonValue().catch(() => undefined))
+      values.push(await arg.jsonValue().catch(() => undefined))
     }
+    session.console.push({ type: message.type(), text: message.text(), values })
   })
   page.on('pageerror', (failure) => session.console.push({ type: 'pageerror', text: String(failure), values: [] }))
   // Nothing may leave the machine: what no route below answers is refused.
