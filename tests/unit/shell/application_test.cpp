@@ -1,6 +1,7 @@
 // The application on the hand-driven backend: start-up order, plug-ins,
 // windows by label, close requests and veto, handles that outlive windows.
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -265,6 +266,20 @@ TEST(close, the_last_window_ends_the_loop_with_0_and_later_requests_fail) {
   });
   late.wait();
   EXPECT_TRUE(zs::all_window_labels(r.handle()).empty());
+}
+
+TEST(close, a_failing_handler_ends_the_loop_with_101_and_keeps_the_window) {
+  auto b = builder();
+  zs::add_window_event_handler(b, [](const zs::app_window&, zs::window_event& e) {
+    if (std::holds_alternative<zs::close_requested>(e)) throw std::runtime_error("lock poisoned");
+  });
+  auto r = start(std::move(b), context_with({window("main"), window("chat")}));
+  testing::internal::CaptureStderr();
+  r.backend->user_close("chat");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "lock poisoned\n");
+  EXPECT_TRUE(r.backend->ended());
+  EXPECT_EQ(r.app->exit_code(), 101);
+  EXPECT_FALSE(r.backend->window("chat")->destroyed);
 }
 
 TEST(handles, a_copy_outlives_its_window_and_then_finds_no_window) {

@@ -1,6 +1,7 @@
 #include "window_shell/core/app/application.hpp"
 
 #include <cstdio>
+#include <stdexcept>
 #include <utility>
 
 #include "context/app/app_context.hpp"
@@ -185,7 +186,17 @@ status application::create_native(const std::shared_ptr<window_record>& record,
 
 void application::deliver(window_record& window, window_event& event) {
   const app_window handle(window.shared_from_this());
-  for (const auto& handler : window_event_handlers_) handler(handle, event);
+  try {
+    for (const auto& handler : window_event_handlers_) handler(handle, event);
+  } catch (const std::exception& failure) {
+    // A handler that fails ends the event loop with its text; the failure
+    // must not unwind through the platform's C frames.
+    std::fprintf(stderr, "%s\n", failure.what());
+    std::fflush(stderr);
+    veto_close_request(event);
+    exit_code_ = 101;
+    platform_.quit();
+  }
 }
 
 void application::raise_close_request(window_record& window) {
