@@ -56,6 +56,8 @@ struct page_command_request {
   std::optional<std::vector<std::uint8_t>> raw;
   std::map<std::string, std::string> headers;
   app_window caller;  // the calling web view (and its window: they share the label)
+  // The address of the calling page when it made the call.
+  std::string page_address;
   answer_channel channel;
   // The capability entries that allowed the call, when any did.
   std::optional<nlohmann::json> matched_grants;

@@ -1,0 +1,14 @@
+// The message-dialog facility on GTK: a non-modal GtkMessageDialog on the
+// event loop, answered through its response signal; the answer reaches the
+// caller's callback on an answer thread started with the dialog.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "window_shell/core/dialog/message_dialog.hpp"
+
+namespace zs::gtk {
+
+std::shared_ptr<message_dialog_facility> make_gtk_message_dialog_facility(app_handle app, std::string default_title);
+
+}  // namespace zs::gtk
