@@ -7,8 +7,6 @@
 #include "window_shell/core/json/argument_error.hpp"
 #include "window_shell/core/opener/url_opener.hpp"
 #include "window_shell/core/app/texts.hpp"
-#include "window_shell/core/gate/access_gate.hpp"
-#include "window_shell/core/gate/local_origin.hpp"
 #include "window_shell/core/url/url.hpp"
 #include "window_shell/core/urlpattern/url_pattern.hpp"
 #include "zolvi/build_settings.hpp"
@@ -67,8 +65,12 @@ bool is_admitted_address(std::string_view address) {
 bool page_may_call_launcher(const zs::app_handle& app, std::string_view page_address) {
   auto page = zs::parse_url(page_address);
   if (!page.ok()) return false;
-  auto own = zs::make_own_origin(app.origin());
-  if (own.ok() && zs::decide_page_origin(*page, *own).is_local()) return true;
+  // The program's own pages: the scheme, host and port it serves them from.
+  auto own = zs::parse_url(app.origin());
+  if (own.ok() && page->has_host() && page->scheme == own->scheme && page->host == own->host &&
+      page->port == own->port) {
+    return true;
+  }
   for (const zs::url_pattern& pattern : remote_patterns()) {
     if (pattern.test(*page)) return true;
   }
@@ -82,7 +84,7 @@ bool dispatch_command(zs::page_command_request request) {
   // The client key and the two commands are the launcher's own: pages that are
   // neither the program's nor the service's do not get them.
   if (!page_may_call_launcher(request.caller.app(), request.page_address)) {
-    answer(request, zs::page_command_answer::failure(zs::not_allowed_by_acl(name)));
+    answer(request, zs::page_command_answer::failure("Command " + name + " not allowed by ACL"));
     return true;
   }
   if (name == get_tauri_key_name) {
