@@ -33,7 +33,7 @@ result<own_origin> make_own_origin(std::string_view asset_address,
 //    front end for that scheme (only when the shell serves it over http(s));
 //  - the scheme, host and port of the asset address itself;
 //  - the asset address's scheme and a host whose first label names a
-//    registered protocol.
+//    registered protocol, on the asset host's domain ("tray.localhost").
 // Every other page is remote, with its full address.
 page_origin decide_page_origin(const url& page, const own_origin& own);
 
