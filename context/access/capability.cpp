@@ -57,7 +57,9 @@ class expander {
     auto [plugin, identifier] = split_permission_reference(ref, own_plugin);
     std::string whole = std::string(plugin) + ":" + std::string(identifier);
     if (const permission* p = find_permission(catalogue_, plugin, identifier)) {
-      add(plugin, *p);
+      // Reached again through another set, it adds nothing new; its scope
+      // entries must not be listed twice.
+      if (seen_permissions_.insert(whole).second) add(plugin, *p);
       return;
     }
     if (const permission_set* set = find_permission_set(catalogue_, plugin, identifier)) {
@@ -92,6 +94,7 @@ class expander {
 
   const permission_catalogue& catalogue_;
   std::set<std::string> open_sets_;
+  std::set<std::string> seen_permissions_;
   expansion out_;
 };
 

@@ -103,6 +103,16 @@ TEST(access_list, copies_of_a_grant_share_the_compiled_url_pattern) {
   EXPECT_TRUE(zolvi::same_grant(copy, grant));
 }
 
+TEST(access_list, a_permission_reached_twice_counts_once) {
+  auto cap = zolvi::launcher_capability();
+  cap.remote_urls = access_fixture::remote_patterns;
+  cap.permissions.push_back("opener:allow-default-urls");
+  cap.permissions.push_back("core:window:default");
+  auto list = zolvi::resolve_capability(cap, zolvi::build_permission_catalogue());
+  EXPECT_EQ(list.granted_commands.size(), 106u);
+  EXPECT_EQ(list.global_scopes.at("opener").allowed_entries.size(), 4u);
+}
+
 // A build-time value that does not compile ends the context build with the
 // unwrap failure; each case breaks the capability in one place.
 TEST(access_list, a_pattern_or_permission_that_does_not_resolve_ends_the_build) {
