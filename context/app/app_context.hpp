@@ -12,7 +12,7 @@
 #include "context/app/app_config.hpp"
 #include "context/app/icon_image.hpp"
 #include "context/app/package_record.hpp"
-#include "context/app/pending_types.hpp"
+#include "context/access/access_authority.hpp"
 #include "window_shell/core/assets/asset_provider.hpp"
 
 namespace zolvi {

@@ -6,6 +6,7 @@
 
 #include "context/app/app_context.hpp"
 #include "context/app/plugin_scripts.hpp"
+#include "context/access/access_authority.hpp"
 #include "context/app/unwrap.hpp"
 #include "context/assets/asset_table.hpp"
 #include "context/catalogue/permission_catalogue.hpp"
@@ -104,9 +105,10 @@ app_context build_app_context(const context_build_texts& texts) {
   permission_catalogue catalogue = build_permission_catalogue();
 
   // 11. The resolved access list.
+  resolved_access_list access_list = build_resolved_access_list(catalogue);
 
   // 12. The access authority, from the catalogue and the access list.
-  access_authority access{std::move(catalogue)};
+  access_authority access = new_access_authority(std::move(catalogue), std::move(access_list));
 
   // 13. The finished record.
   const auto scripts = plugin_page_scripts();

@@ -55,7 +55,7 @@ int context_verb(const std::vector<std::string>&) {
             : json(nullptr)},
       {"plugin_script_count", context.plugin_scripts ? context.plugin_scripts->size() : 0},
       {"plugin_scripts", scripts},
-      {"catalogue", catalogue_json(context.access.catalogue)},
+      {"catalogue", catalogue_json(context.access.permission_catalogue)},
   };
   std::cout << out.dump() << '\n';
   return 0;
