@@ -358,6 +358,11 @@ class gtk_native_window final : public native_window {
     return TRUE;
   }
 
+  std::string current_address() const override {
+    const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+    return uri ? uri : "";
+  }
+
   static gboolean on_page_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                   gpointer data) {
     auto* self = static_cast<gtk_native_window*>(data);

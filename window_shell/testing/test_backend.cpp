@@ -25,6 +25,7 @@ class test_native_window final : public native_window {
     if (owner_.host_) owner_.host_->native_destroyed(record_);
   }
   void evaluate_script(const std::string& script) override { state_->evaluated_scripts.push_back(script); }
+  std::string current_address() const override { return state_->address; }
 
  private:
   test_backend& owner_;
@@ -127,6 +128,11 @@ scheme_response test_backend::fetch(const std::string& label, const std::string&
   auto it = records_.find(label);
   if (it == records_.end()) return {500, {}, "no such window"};
   return host_->serve_scheme(address, it->second->first_address);
+}
+
+void test_backend::navigate(const std::string& label, const std::string& address) {
+  auto it = windows_.find(label);
+  if (it != windows_.end()) it->second->address = address;
 }
 
 void test_backend::page_post(const std::string& label, nlohmann::json request) {

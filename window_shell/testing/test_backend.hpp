@@ -70,6 +70,8 @@ class test_backend final : public backend {
   // A message of the page transport from the window's page; the reply is
   // kept in replies() in the order answers arrive.
   void page_post(const std::string& label, nlohmann::json request);
+  // The page of the window goes to another address (a link, a redirect).
+  void navigate(const std::string& label, const std::string& address);
   std::vector<std::pair<std::string, page_command_answer>> replies() const;
 
   // Every window ever created, by label (the latest of a label).

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "window_shell/core/app/texts.hpp"
+#include "window_shell/core/bridge/command_bridge.hpp"
 
 namespace zs {
 
@@ -43,9 +44,7 @@ result<app_builder> new_app_builder() {
   builder.page_call_key = z85_encode(key, sizeof key);
   builder.setup = [](app_handle&) { return success(); };
   builder.page_commands = [](page_command_request) { return false; };
-  builder.page_messages = [](const app_window&, nlohmann::json, page_reply) {
-    std::fprintf(stderr, "page message refused: no command bridge is installed\n");
-  };
+  install_command_bridge(builder);
   return builder;
 }
 

@@ -29,13 +29,14 @@ using page_message_router = std::function<void(const app_window& webview, nlohma
 struct app_builder {
   // Drawn when the builder is created: 16 random bytes as 20 Z85 characters.
   std::string page_call_key;
-  // Built-in plug-ins of the shell, initialised before `plugins`.
+  // Built-in plug-ins of the shell (default: window, webview, event, app),
+  // initialised before `plugins`.
   std::vector<std::unique_ptr<plugin>> builtin_plugins;
   std::vector<std::unique_ptr<plugin>> plugins;
   std::vector<window_event_handler> window_event_handlers;
   setup_hook setup;                   // default: does nothing
   page_command_handler page_commands; // default: takes no call
-  page_message_router page_messages;  // default: refuses every message on the standard error
+  page_message_router page_messages;  // default: the command bridge
   std::shared_ptr<const page_script_source> page_scripts = shell_page_scripts();
 };
 

@@ -42,6 +42,8 @@ class native_window {
   // Takes the window and its web view down; the backend then reports it destroyed.
   virtual void destroy() = 0;
   virtual void evaluate_script(const std::string& script) = 0;
+  // The address the web view shows now; empty when it has none yet.
+  virtual std::string current_address() const { return {}; }
 };
 
 // Everything the backend needs to create one window and its web view.

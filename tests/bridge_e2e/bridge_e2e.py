@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""The command bridge end to end: a page on the program's own origin, one on a
+loopback https origin that the remote pattern admits and one on an https
+origin it does not admit call the host and report what they got."""
+import argparse
+import functools
+import http.server
+import json
+import os
+import shutil
+import ssl
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+WAIT = 90
+
+
+def make_certificates(folder):
+    def run(*args):
+        subprocess.run(["openssl", *args], check=True, cwd=folder,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    run("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem",
+        "-days", "2", "-subj", "/CN=zolvi bridge test CA")
+    run("req", "-newkey", "rsa:2048", "-nodes", "-keyout", "leaf.key", "-out", "leaf.csr",
+        "-subj", "/CN=127.0.0.1")
+    with open(os.path.join(folder, "leaf.ext"), "w") as ext:
+        ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n")
+    run("x509", "-req", "-in", "leaf.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+        "-out", "leaf.pem", "-days", "2", "-extfile", "leaf.ext")
+    return os.path.join(folder, "leaf.pem"), os.path.join(folder, "leaf.key")
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def start_server(pages, cert, key):
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=pages))
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def start_display():
+    read_end, write_end = os.pipe()
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp"], pass_fds=(write_end,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.time() + 30
+    while not number.endswith(b"\n") and time.time() < deadline:
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.endswith(b"\n"):
+        proc.kill()
+        raise RuntimeError("Xvfb did not report its display")
+    return proc, ":" + number.decode().strip()
+
+
+def stop(proc):
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--harness", required=True)
+    parser.add_argument("--pages", required=True)
+    args = parser.parse_args()
+
+    home = tempfile.mkdtemp(prefix="zolvi-bridge-e2e-")
+    display = server = harness = None
+    failures = []
+    try:
+        cert, key = make_certificates(home)
+        server = start_server(args.pages, cert, key)
+        port = server.server_address[1]
+        display, name = start_display()
+        env = dict(os.environ, DISPLAY=name, NO_AT_BRIDGE="1", HOME=home,
+                   XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
+                   XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=home,
+                   ZOLVI_TEST_CA_FILE=cert, ZOLVI_TEST_CA_HOSTS="127.0.0.1,localhost")
+        harness = subprocess.Popen(
+            [args.harness, "--pages", args.pages, "--remote-pattern", f"https://127.0.0.1:{port}",
+             "--window", "main", "e2e/calls.html",
+             "--window", "manageWindow", f"https://127.0.0.1:{port}/calls.html",
+             "--window", "chatwindow", f"https://localhost:{port}/calls.html"],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, text=True)
+        try:
+            out, err = harness.communicate(timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            harness.kill()
+            out, err = harness.communicate()
+            failures.append("the harness did not finish in time")
+        reports = {}
+        for line in out.splitlines():
+            try:
+                record = json.loads(line)
+            except ValueError:
+                continue
+            if record.get("event") == "report":
+                reports[record["caller"]] = record["report"]["results"]
+
+        def expect(what, got, want):
+            if got != want:
+                failures.append(f"{what}: got {json.dumps(got)}, want {json.dumps(want)}")
+
+        acl = lambda key: {"ok": False, "body": f"Command {key} not allowed by ACL"}
+        for label in ("main", "manageWindow", "chatwindow"):
+            if label not in reports:
+                failures.append(f"{label}: no report")
+                continue
+            r = reports[label]
+            admitted = label != "chatwindow"
+            expect(f"{label} set_title", r["set_title"], acl("plugin:window|set_title"))
+            expect(f"{label} unknown", r["unknown"], {"ok": False, "body": "Command nothing_here not found"})
+            if r["wrong_key"] not in ("no", "resolved:undefined"):
+                failures.append(f"{label} wrong key: the call was answered: {r['wrong_key']}")
+            if admitted:
+                expect(f"{label} windows", sorted(r["windows"]["body"]), ["chatwindow", "main", "manageWindow"])
+                expect(f"{label} app name", r["app_name"], {"ok": True, "body": "ZOLVI"})
+                expect(f"{label} bad args", r["bad_args"], {"ok": False, "body":
+                       "invalid args `label` for command `close`: command close missing required key label"})
+                expect(f"{label} listen ok", r["listen"]["ok"], True)
+                delivered = r["delivered"] or {}
+                expect(f"{label} delivered", [delivered.get("event"), delivered.get("id"), delivered.get("payload")],
+                       ["ping-" + label, r["listen"]["body"], {"from": label}])
+            else:
+                expect(f"{label} windows", r["windows"], acl("plugin:window|get_all_windows"))
+                expect(f"{label} app name", r["app_name"], acl("plugin:app|name"))
+                expect(f"{label} listen", r["listen"], acl("plugin:event|listen"))
+                expect(f"{label} delivered", r["delivered"], None)
+        expect("main address", reports.get("main", {}).get("address"), "zolvi://localhost/e2e/calls.html")
+        refusals = err.count("page call refused: the page-call key is not this run's")
+        expect("key refusals on stderr", refusals, 3)
+        if failures:
+            sys.stderr.write(err[-4000:])
+    finally:
+        if harness:
+            stop(harness)
+        if display:
+            stop(display)
+        if server:
+            server.shutdown()
+        shutil.rmtree(home, ignore_errors=True)
+    for f in failures:
+        print("FAIL", f)
+    if failures:
+        return 1
+    print("bridge e2e: all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,219 @@
+#include "window_shell/core/bridge/command_bridge.hpp"
+
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+#include "context/app/app_context.hpp"
+#include "window_shell/core/app/application.hpp"
+#include "window_shell/core/app/window_record.hpp"
+#include "window_shell/core/gate/access_gate.hpp"
+#include "window_shell/core/url/url.hpp"
+
+namespace zs {
+namespace {
+
+// The gate lives in the state store for the application's lifetime; the
+// authority it guards is the context's, which the application owns.
+struct bridge_state {
+  explicit bridge_state(const command_access& authority, own_origin own) : gate(authority, std::move(own)) {}
+  access_gate gate;
+};
+
+std::shared_ptr<bridge_state> state_of(const app_handle& app) {
+  if (auto found = app.get_managed_state<bridge_state>()) return found;
+  auto own = make_own_origin(app.origin());
+  if (!own.ok()) return nullptr;
+  app.register_state(std::make_shared<bridge_state>(app.context().access, std::move(own.value())));
+  return app.get_managed_state<bridge_state>();
+}
+
+std::optional<std::uint32_t> reply_id(const nlohmann::json& value) {
+  if (value.is_number_unsigned()) {
+    const auto n = value.get<std::uint64_t>();
+    if (n <= 0xffffffffu) return static_cast<std::uint32_t>(n);
+  } else if (value.is_number_integer()) {
+    const auto n = value.get<std::int64_t>();
+    if (n >= 0 && n <= 0xffffffffll) return static_cast<std::uint32_t>(n);
+  } else if (value.is_number_float()) {
+    // A page number is a double; whole values in range are ids.
+    const double d = value.get<double>();
+    if (d >= 0 && d <= 4294967295.0 && d == static_cast<double>(static_cast<std::uint64_t>(d)))
+      return static_cast<std::uint32_t>(d);
+  }
+  return std::nullopt;
+}
+
+// The address the calling page shows now: a page that navigated away from its
+// first address is judged by where it is.
+std::string current_address(const app_window& webview) {
+  const auto& record = webview.record();
+  if (record->native) {
+    auto address = record->native->current_address();
+    if (!address.empty()) return address;
+  }
+  return record->first_address;
+}
+
+// Fills the calling page's address into requests that have a place for it.
+template <typename R>
+void note_page_address(R& request, const std::string& address) {
+  if constexpr (requires { request.page_address = address; }) request.page_address = address;
+}
+
+void refuse(const char* why) {
+  std::fprintf(stderr, "page call refused: %s\n", why);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+std::string command_not_found(std::string_view name) {
+  return "Command " + std::string(name) + " not found";
+}
+
+bool carries_page_call_key(const nlohmann::json& message, std::string_view key) {
+  if (!message.is_object()) return false;
+  auto it = message.find("key");
+  if (it == message.end() || !it->is_string()) return false;
+  const auto& given = it->get_ref<const std::string&>();
+  if (given.size() != key.size()) return false;
+  unsigned char diff = 0;
+  for (std::size_t i = 0; i < key.size(); ++i)
+    diff |= static_cast<unsigned char>(given[i] ^ key[i]);
+  return diff == 0;
+}
+
+result<page_call> read_page_call(const nlohmann::json& message) {
+  if (!message.is_object()) return error{"the message is not an object"};
+  page_call call;
+  auto cmd = message.find("cmd");
+  if (cmd == message.end() || !cmd->is_string()) return error{"`cmd` is not a text"};
+  call.command_name = cmd->get<std::string>();
+  auto callback = message.find("callback");
+  auto callback_id = callback == message.end() ? std::nullopt : reply_id(*callback);
+  if (!callback_id) return error{"`callback` is not an unsigned 32-bit number"};
+  auto failure = message.find("error");
+  auto error_id = failure == message.end() ? std::nullopt : reply_id(*failure);
+  if (!error_id) return error{"`error` is not an unsigned 32-bit number"};
+  call.callback_id = *callback_id;
+  call.error_id = *error_id;
+
+  bool raw = false;
+  if (auto it = message.find("raw"); it != message.end()) {
+    if (!it->is_boolean()) return error{"`raw` is not a boolean"};
+    raw = it->get<bool>();
+  }
+  auto payload = message.find("payload");
+  if (raw) {
+    if (payload == message.end() || !payload->is_array()) return error{"a raw `payload` is not an array of bytes"};
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(payload->size());
+    for (const auto& b : *payload) {
+      auto n = reply_id(b);
+      if (!n || *n > 255) return error{"a raw `payload` is not an array of bytes"};
+      bytes.push_back(static_cast<std::uint8_t>(*n));
+    }
+    call.raw = std::move(bytes);
+    call.payload = nlohmann::json::object();
+  } else {
+    call.payload = payload == message.end() ? nlohmann::json::object() : *payload;
+  }
+
+  if (auto it = message.find("headers"); it != message.end() && !it->is_null()) {
+    if (!it->is_object()) return error{"`headers` is not an object of texts"};
+    for (const auto& [name, value] : it->items()) {
+      if (!value.is_string()) return error{"`headers` is not an object of texts"};
+      call.headers.emplace(name, value.get<std::string>());
+    }
+  }
+  return call;
+}
+
+void answer_invoke_with_value(answer_channel channel, result<nlohmann::json> value) {
+  if (value.ok()) answer_invoke(std::move(channel), page_command_answer::success(std::move(value.value())));
+  else answer_invoke(std::move(channel), page_command_answer::failure(value.failure().text));
+}
+
+void route_page_message(const app_window& webview, nlohmann::json message, page_reply reply) {
+  auto app = webview.app();
+  if (!app.valid()) return;
+  if (!carries_page_call_key(message, app.page_call_key()))
+    return refuse("the page-call key is not this run's");
+
+  auto read = read_page_call(message);
+  if (!read.ok()) {
+    // The call had the key, so its page waits for an answer; no handler sees it.
+    reply(page_command_answer::failure("malformed page call: " + read.failure().text));
+    return;
+  }
+  page_call call = std::move(read.value());
+
+  auto state = state_of(app);
+  if (!state) return refuse("the program's own origin is not a valid address");
+
+  const std::string address = current_address(webview);
+  auto parsed = parse_url(address);
+  // A page whose address cannot be read is remote and matches no pattern.
+  static const url blank = parse_url("about:blank").value();
+  page_origin origin = parsed.ok() ? decide_page_origin(parsed.value(), state->gate.own()) : page_origin::remote(blank);
+  const std::string& label = webview.label();
+  page_call_site site{call.command_name, label, label, parsed.ok() ? parsed.value() : blank};
+  auto admitted = state->gate.admit(site, origin);
+  if (!admitted.ok()) {
+    reply(page_command_answer::failure(admitted.failure().text));
+    return;
+  }
+
+  auto slot = std::make_shared<answer_slot>();
+  slot->responder = [reply = std::move(reply)](page_command_answer answer, const app_window&, const std::string&,
+                                               std::uint32_t, std::uint32_t) { reply(std::move(answer)); };
+  answer_channel channel{webview, call.command_name, call.callback_id, call.error_id, slot};
+
+  page_command_request request;
+  request.command_name = call.command_name;
+  request.arguments = std::move(call.payload);
+  request.raw = std::move(call.raw);
+  request.headers = std::move(call.headers);
+  request.caller = webview;
+  request.channel = channel;
+  request.matched_grants = std::nullopt;
+  if (admitted->matched_grants) {
+    // The grants travel as their pattern texts: enough for a command to say
+    // which admitted it, without reaching back into the authority.
+    nlohmann::json grants = nlohmann::json::array();
+    for (const auto& grant : *admitted->matched_grants)
+      grants.push_back(grant.call_origin.is_local() ? nlohmann::json("local")
+                                                    : nlohmann::json(grant.call_origin.pattern_text));
+    request.matched_grants = std::move(grants);
+  }
+  note_page_address(request, address);
+
+  bool taken = false;
+  const std::string name = call.command_name;
+  try {
+    if (name.starts_with(plugin_command_prefix)) {
+      const std::string_view rest = std::string_view(name).substr(plugin_command_prefix.size());
+      const auto bar = rest.find('|');
+      if (bar != std::string_view::npos) {
+        if (plugin* target = app.core()->find_plugin(rest.substr(0, bar)))
+          taken = target->handle_command(rest.substr(bar + 1), request);
+      }
+    } else if (const auto& handler = app.core()->page_commands()) {
+      taken = handler(std::move(request));
+    }
+    if (!taken) answer_invoke(std::move(channel), page_command_answer::failure(command_not_found(name)));
+  } catch (const std::exception& fault) {
+    // A command that answered twice, or failed in some other way: its work
+    // ends here, and the event loop goes on.
+    std::fprintf(stderr, "page command %s stopped: %s\n", name.c_str(), fault.what());
+    std::fflush(stderr);
+  }
+}
+
+void install_command_bridge(app_builder& builder) {
+  builder.page_messages = &route_page_message;
+  for (auto& p : core_plugins()) builder.builtin_plugins.push_back(std::move(p));
+}
+
+}  // namespace zs

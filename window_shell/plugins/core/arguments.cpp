@@ -1,0 +1,58 @@
+#include "window_shell/plugins/core/core_plugins.hpp"
+
+#include "window_shell/core/json/argument_error.hpp"
+#include "window_shell/core/json/found.hpp"
+
+namespace zs {
+
+result<std::string> text_argument(const page_command_request& request, std::string_view key,
+                                  std::string_view command) {
+  if (request.raw) return error{bytes_payload_argument_error(key, command)};
+  return string_argument(request.arguments, key, command);
+}
+
+result<std::uint32_t> u32_argument(const page_command_request& request, std::string_view key,
+                                   std::string_view command) {
+  if (request.raw) return error{bytes_payload_argument_error(key, command)};
+  const auto& args = request.arguments;
+  auto member = args.is_object() ? args.find(key) : args.end();
+  if (!args.is_object() || member == args.end())
+    return error{argument_error_text(key, command, missing_key_reason(command, key))};
+  if (member->is_number_integer() && !member->is_number_unsigned()) {
+    const auto n = member->get<std::int64_t>();
+    if (n >= 0 && n <= 0xffffffffll) return static_cast<std::uint32_t>(n);
+  } else if (member->is_number_unsigned()) {
+    if (member->get<std::uint64_t>() <= 0xffffffffu) return static_cast<std::uint32_t>(member->get<std::uint64_t>());
+  } else if (member->is_number_float()) {
+    const double d = member->get<double>();
+    if (d >= 0 && d <= 4294967295.0 && d == static_cast<double>(static_cast<std::uint64_t>(d)))
+      return static_cast<std::uint32_t>(d);
+  }
+  return error{argument_error_text(key, command, invalid_type_text(*member, "u32"))};
+}
+
+result<event_target> event_target_argument(const nlohmann::json& arguments, std::string_view key,
+                                           std::string_view command) {
+  event_target target;
+  if (!arguments.is_object()) return target;
+  auto member = arguments.find(key);
+  if (member == arguments.end() || member->is_null()) return target;
+  auto fail = [&](std::string reason) { return error{argument_error_text(key, command, reason)}; };
+  if (!member->is_object()) return fail(invalid_type_text(*member, "an event target"));
+  auto kind = member->find("kind");
+  if (kind == member->end() || !kind->is_string()) return fail("missing field `kind`");
+  const auto& k = kind->get_ref<const std::string&>();
+  if (k == "Any") return target;
+  if (k == "AnyLabel") target.kind = event_target::kind::any_label;
+  else if (k == "Window") target.kind = event_target::kind::window;
+  else if (k == "Webview") target.kind = event_target::kind::webview;
+  else if (k == "WebviewWindow") target.kind = event_target::kind::webview_window;
+  else
+    return fail("unknown variant `" + k + "`, expected one of `Any`, `AnyLabel`, `Window`, `Webview`, `WebviewWindow`");
+  auto label = member->find("label");
+  if (label == member->end() || !label->is_string()) return fail("missing field `label`");
+  target.label = label->get<std::string>();
+  return target;
+}
+
+}  // namespace zs

@@ -1,0 +1,16 @@
+#include "window_shell/plugins/core/core_plugins.hpp"
+
+#include "window_shell/core/bridge/command_bridge.hpp"
+
+namespace zs {
+
+std::vector<std::unique_ptr<plugin>> core_plugins() {
+  std::vector<std::unique_ptr<plugin>> list;
+  list.push_back(make_window_plugin());
+  list.push_back(make_webview_plugin());
+  list.push_back(make_event_plugin());
+  list.push_back(make_app_plugin());
+  return list;
+}
+
+}  // namespace zs

@@ -1,0 +1,44 @@
+// The shell's built-in plug-ins: the host sides of the window, webview, event
+// and app commands that pages call as "plugin:NAME|COMMAND".
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "window_shell/core/app/page_command.hpp"
+#include "window_shell/core/app/plugin.hpp"
+#include "window_shell/core/base/result.hpp"
+
+namespace zs {
+
+std::unique_ptr<plugin> make_window_plugin();
+std::unique_ptr<plugin> make_webview_plugin();
+std::unique_ptr<plugin> make_event_plugin();
+std::unique_ptr<plugin> make_app_plugin();
+
+// The shell's own version, answered by plugin:app|shell_version.
+inline constexpr std::string_view shell_version = "0.1.0";
+
+// Where an event is sent, or whose events a listener wants.
+struct event_target {
+  enum class kind { any, any_label, window, webview, webview_window };
+  enum kind kind = kind::any;
+  std::string label;
+};
+
+// Reads {kind, label}; a missing member gives {kind: Any}. The failure is the
+// full argument error text.
+result<event_target> event_target_argument(const nlohmann::json& arguments, std::string_view key,
+                                           std::string_view command);
+
+// Argument readers shared by the core plug-ins; each failure is the full
+// argument error text, and a call that carried bytes fails for every key.
+result<std::string> text_argument(const page_command_request& request, std::string_view key,
+                                  std::string_view command);
+result<std::uint32_t> u32_argument(const page_command_request& request, std::string_view key,
+                                   std::string_view command);
+
+}  // namespace zs

@@ -1,0 +1,119 @@
+// plugin:event|... : events between pages, delivered to the handlers that
+// pages registered with listen.
+#include <map>
+#include <mutex>
+
+#include "window_shell/core/app/app_handle.hpp"
+#include "window_shell/plugins/core/core_plugins.hpp"
+
+namespace zs {
+namespace {
+
+struct listener {
+  std::string event;
+  event_target target;
+  std::string webview;  // where the handler lives
+  std::uint32_t handler = 0;
+};
+
+bool names(const event_target& target, std::string_view label) {
+  return target.kind == event_target::kind::any || target.label == label;
+}
+
+class event_plugin final : public plugin {
+ public:
+  std::string name() const override { return "event"; }
+
+  bool handle_command(std::string_view command, page_command_request& request) override {
+    if (command == "listen") return listen(command, request), true;
+    if (command == "unlisten") return unlisten(command, request), true;
+    if (command == "emit" || command == "emit_to") return emit(command, request), true;
+    return false;
+  }
+
+ private:
+  static void fail(page_command_request& request, const error& failure) {
+    answer_invoke(std::move(request.channel), page_command_answer::failure(failure.text));
+  }
+  static void done(page_command_request& request, nlohmann::json value = {}) {
+    answer_invoke(std::move(request.channel), page_command_answer::success(std::move(value)));
+  }
+
+  void listen(std::string_view command, page_command_request& request) {
+    auto event = text_argument(request, "event", command);
+    if (!event.ok()) return fail(request, event.failure());
+    auto target = event_target_argument(request.arguments, "target", command);
+    if (!target.ok()) return fail(request, target.failure());
+    auto handler = u32_argument(request, "handler", command);
+    if (!handler.ok()) return fail(request, handler.failure());
+    std::uint32_t id;
+    {
+      std::lock_guard lock(mutex_);
+      id = next_id_++;
+      listeners_.emplace(id, listener{event.value(), target.value(), request.caller.label(), handler.value()});
+    }
+    done(request, id);
+  }
+
+  void unlisten(std::string_view command, page_command_request& request) {
+    auto event = text_argument(request, "event", command);
+    if (!event.ok()) return fail(request, event.failure());
+    auto id = u32_argument(request, "eventId", command);
+    if (!id.ok()) return fail(request, id.failure());
+    {
+      std::lock_guard lock(mutex_);
+      auto it = listeners_.find(id.value());
+      if (it != listeners_.end() && it->second.event == event.value()) listeners_.erase(it);
+    }
+    done(request);
+  }
+
+  // emit reaches every listener of the event. emit_to reaches the listeners
+  // that live in a web view the target names, and those that watch the
+  // target's window or web view.
+  void emit(std::string_view command, page_command_request& request) {
+    auto event = text_argument(request, "event", command);
+    if (!event.ok()) return fail(request, event.failure());
+    event_target target;
+    if (command == "emit_to") {
+      if (!request.arguments.is_object() || !request.arguments.contains("target"))
+        return fail(request, error{"invalid args `target` for command `emit_to`: command emit_to missing required key target"});
+      auto read = event_target_argument(request.arguments, "target", command);
+      if (!read.ok()) return fail(request, read.failure());
+      target = read.value();
+    }
+    const nlohmann::json* payload = nullptr;
+    if (request.arguments.is_object()) {
+      auto it = request.arguments.find("payload");
+      if (it != request.arguments.end() && !it->is_null()) payload = &*it;
+    }
+    std::vector<std::pair<std::string, std::string>> deliveries;
+    {
+      std::lock_guard lock(mutex_);
+      for (const auto& [id, l] : listeners_) {
+        if (l.event != event.value()) continue;
+        if (target.kind != event_target::kind::any && !names(target, l.webview) &&
+            !(l.target.kind != event_target::kind::any && l.target.label == target.label))
+          continue;
+        nlohmann::json record = {{"event", l.event}, {"id", id}};
+        if (payload) record["payload"] = *payload;
+        const std::string name = "\"_" + std::to_string(l.handler) + "\"";
+        deliveries.emplace_back(l.webview, "window[" + name + "] && window[" + name + "](" + record.dump() + ")");
+      }
+    }
+    const app_handle app = request.caller.app();
+    for (auto& [label, script] : deliveries)
+      if (auto window = find_window_by_label(app, label)) (void)window->evaluate_script(std::move(script));
+    done(request);
+  }
+
+  std::mutex mutex_;
+  std::uint32_t next_id_ = 1;
+  std::map<std::uint32_t, listener> listeners_;
+};
+
+}  // namespace
+
+std::unique_ptr<plugin> make_event_plugin() { return std::make_unique<event_plugin>(); }
+
+}  // namespace zs
