@@ -137,6 +137,9 @@ def main():
                 expect(f"{label} bad args", r["bad_args"], {"ok": False, "body":
                        "invalid args `label` for command `close`: command close missing required key label"})
                 expect(f"{label} listen ok", r["listen"]["ok"], True)
+                expect(f"{label} visible", r["visible"], {"ok": True, "body": True})
+                expect(f"{label} resize", r["resize"], {"ok": True, "body": None})
+                expect(f"{label} size", r["size"], {"ok": True, "body": {"width": 500, "height": 400}})
                 delivered = r["delivered"] or {}
                 expect(f"{label} delivered", [delivered.get("event"), delivered.get("id"), delivered.get("payload")],
                        ["ping-" + label, r["listen"]["body"], {"from": label}])
@@ -144,6 +147,7 @@ def main():
                 expect(f"{label} windows", r["windows"], acl("plugin:window|get_all_windows"))
                 expect(f"{label} app name", r["app_name"], acl("plugin:app|name"))
                 expect(f"{label} listen", r["listen"], acl("plugin:event|listen"))
+                expect(f"{label} visible", r["visible"], acl("plugin:window|is_visible"))
                 expect(f"{label} delivered", r["delivered"], None)
         expect("main address", reports.get("main", {}).get("address"), "zolvi://localhost/e2e/calls.html")
         refusals = err.count("page call refused: the page-call key is not this run's")

@@ -9,6 +9,7 @@
 #include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/window_record.hpp"
 #include "window_shell/gtk/gobject_ptr.hpp"
+#include "window_shell/gtk/window_commands.hpp"
 
 namespace zs::gtk {
 namespace {
@@ -356,6 +357,11 @@ class gtk_native_window final : public native_window {
     }
     webkit_web_view_set_zoom_level(self->view_, zoom);
     return TRUE;
+  }
+
+  result<nlohmann::json> window_command(std::string_view command, const nlohmann::json& arguments) override {
+    if (destroyed_ || !window_) return error{"window not found"};
+    return run_window_command(GTK_WINDOW(window_), view_, settings_, command, arguments);
   }
 
   std::string current_address() const override {

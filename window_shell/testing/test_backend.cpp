@@ -26,6 +26,27 @@ class test_native_window final : public native_window {
   }
   void evaluate_script(const std::string& script) override { state_->evaluated_scripts.push_back(script); }
   std::string current_address() const override { return state_->address; }
+  // The window commands a test can see the effect of; the rest are the GTK backend's.
+  result<nlohmann::json> window_command(std::string_view command, const nlohmann::json& arguments) override {
+    auto& s = state_->settings;
+    if (command == "title") return nlohmann::json(s.title);
+    if (command == "is_visible") return nlohmann::json(s.visible);
+    if (command == "is_minimized") return nlohmann::json(state_->minimized);
+    if (command == "is_focused") return nlohmann::json(state_->focused);
+    if (command == "scale_factor") return nlohmann::json(1.0);
+    if (command == "inner_size" || command == "outer_size")
+      return nlohmann::json{{"width", s.width}, {"height", s.height}};
+    if (command == "hide" || command == "show") {
+      s.visible = command == "show";
+      return nlohmann::json();
+    }
+    if (command == "set_size") {
+      s.width = arguments.at("width").get<double>();
+      s.height = arguments.at("height").get<double>();
+      return nlohmann::json();
+    }
+    return native_window::window_command(command, arguments);
+  }
 
  private:
   test_backend& owner_;

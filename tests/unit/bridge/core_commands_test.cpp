@@ -138,3 +138,33 @@ TEST(app_commands, answer_the_name_and_versions) {
   EXPECT_EQ(f.one(f.message("plugin:app|version")).body, "1.0.0");
   EXPECT_EQ(f.one(f.message("plugin:app|shell_version")).body, std::string(zs::shell_version));
 }
+
+TEST(window_commands, read_and_change_the_window_named_by_label) {
+  fixture f;
+  auto call = [&](const std::string& cmd, json args) { return f.one(f.message("plugin:window|" + cmd, args)); };
+  EXPECT_EQ(call("is_visible", {{"label", "main"}}).body, true);
+  EXPECT_TRUE(call("hide", {{"label", "main"}}).ok);
+  EXPECT_EQ(call("is_visible", {{"label", "main"}}).body, false);
+  EXPECT_TRUE(call("show", {{"label", "main"}}).ok);
+  EXPECT_EQ(call("is_visible", {{"label", "main"}}).body, true);
+  EXPECT_TRUE(call("set_size", {{"label", "main"}, {"value", {{"Logical", {{"width", 640}, {"height", 480}}}}}}).ok);
+  EXPECT_EQ(call("inner_size", {{"label", "main"}}).body, json({{"width", 640.0}, {"height", 480.0}}));
+  EXPECT_EQ(text_of(call("is_visible", {{"label", "elsewhere"}})), "window not found");
+  struct row {
+    json value;
+    std::string text;
+  };
+  const row rows[] = {
+      {nullptr, "invalid args `value` for command `set_size`: command set_size missing required key value"},
+      {{{"Huge", {{"width", 1}, {"height", 1}}}},
+       "invalid args `value` for command `set_size`: unknown variant `Huge`, expected `Logical` or `Physical`"},
+      {{{"Logical", {{"width", 1}}}}, "invalid args `value` for command `set_size`: missing field `height`"},
+  };
+  for (const auto& r : rows) {
+    json args = {{"label", "main"}};
+    if (!r.value.is_null()) args["value"] = r.value;
+    EXPECT_EQ(text_of(call("set_size", args)), r.text);
+  }
+  // Granted keys without a host side on any backend answer not found.
+  EXPECT_EQ(text_of(call("set_title", {{"label", "main"}})), "Command plugin:window|set_title not allowed by ACL");
+}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,12 @@ class native_window {
   virtual void evaluate_script(const std::string& script) = 0;
   // The address the web view shows now; empty when it has none yet.
   virtual std::string current_address() const { return {}; }
+  // A command of the window plug-in that reads or changes this window (the
+  // arguments already checked); sizes and positions in physical pixels.
+  virtual result<nlohmann::json> window_command(std::string_view command, const nlohmann::json& arguments) {
+    (void)arguments;
+    return error{"the window command " + std::string(command) + " is not available on this backend"};
+  }
 };
 
 // Everything the backend needs to create one window and its web view.

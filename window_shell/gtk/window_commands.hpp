@@ -1,0 +1,21 @@
+// The GTK side of the window plug-in's commands that read or change a window.
+#pragma once
+#include <string_view>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <nlohmann/json.hpp>
+
+#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/base/result.hpp"
+
+namespace zs::gtk {
+
+// Loop thread. `arguments` are the page's, already checked by the plug-in.
+// Sizes and positions are answered in physical pixels.
+result<nlohmann::json> run_window_command(GtkWindow* window, WebKitWebView* view,
+                                          const zolvi::window_settings& settings, std::string_view command,
+                                          const nlohmann::json& arguments);
+
+}  // namespace zs::gtk
