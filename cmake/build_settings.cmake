@@ -4,7 +4,7 @@ set(ZOLVI_CLIENT_KEY "00000000000000000000000000000000" CACHE STRING
     "Client key handed to the service's pages (32 lowercase hexadecimal digits)")
 set(ZOLVI_CONFIG_HOST "config.zolvi.example" CACHE STRING
     "Host that serves the remote configuration file (host[:port])")
-set(ZOLVI_SIGNUP_URL "https://www.zolvi.example/signup" CACHE STRING
+set(ZOLVI_SIGNUP_URL "https://www.zolvi.example/invite/000000" CACHE STRING
     "Sign-up address used when the remote configuration names none")
 set(ZOLVI_REMOTE_PAGE_PATTERNS "https://*.zolvi.example" CACHE STRING
     "URL patterns of the service's remote pages (a CMake list)")

@@ -10,7 +10,7 @@ const logo_name = 'assets/logo-B9Uiemp-.png'
 // Build settings come from the C++ build through the environment; the
 // fallbacks match its defaults so a bare `npm run build` gives the same page.
 const config_host = process.env.ZOLVI_CONFIG_HOST || 'config.zolvi.example'
-const signup_url = process.env.ZOLVI_SIGNUP_URL || 'https://www.zolvi.example/signup'
+const signup_url = process.env.ZOLVI_SIGNUP_URL || 'https://www.zolvi.example/invite/000000'
 
 function asset_name(info) {
   const name = info.names?.[0] ?? info.name ?? ''

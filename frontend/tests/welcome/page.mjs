@@ -12,7 +12,7 @@ const frontend_dir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), 
 
 export const page_origin = 'http://zolvi.localhost'
 export const config_host = process.env.ZOLVI_CONFIG_HOST || 'config.zolvi.example'
-export const default_signup_url = process.env.ZOLVI_SIGNUP_URL || 'https://www.zolvi.example/signup'
+export const default_signup_url = process.env.ZOLVI_SIGNUP_URL || 'https://www.zolvi.example/invite/000000'
 export const config_path = '/configs/zolviconfig_g8d6g68g.js'
 // The page's clock starts here and stands still unless a test moves it.
 export const start_time = Date.UTC(2026, 0, 2, 3, 4, 5, 678)
