@@ -4,6 +4,7 @@
 #include "src/lib/launcher.hpp"
 #include "window_shell/core/app/task_runtime.hpp"
 #include "window_shell/core/app/window_builder.hpp"
+#include "window_shell/core/gate/local_origin.hpp"
 #include "window_shell/core/json/argument_error.hpp"
 #include "window_shell/core/opener/url_opener.hpp"
 #include "window_shell/core/app/texts.hpp"
@@ -65,12 +66,9 @@ bool is_admitted_address(std::string_view address) {
 bool page_may_call_launcher(const zs::app_handle& app, std::string_view page_address) {
   auto page = zs::parse_url(page_address);
   if (!page.ok()) return false;
-  // The program's own pages: the scheme, host and port it serves them from.
-  auto own = zs::parse_url(app.origin());
-  if (own.ok() && page->has_host() && page->scheme == own->scheme && page->host == own->host &&
-      page->port == own->port) {
-    return true;
-  }
+  // The program's own pages, by the rule the access gate applies.
+  auto own = zs::make_own_origin(app.origin());
+  if (own.ok() && zs::decide_page_origin(*page, *own).is_local()) return true;
   for (const zs::url_pattern& pattern : remote_patterns()) {
     if (pattern.test(*page)) return true;
   }
