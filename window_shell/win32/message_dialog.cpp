@@ -9,20 +9,6 @@
 
 namespace zs::win32 {
 
-bool dialog_answer_from(const button_answer& answer, std::string_view ok_label) {
-  switch (answer.pressed) {
-    case button_answer::kind::yes:
-    case button_answer::kind::ok:
-      return true;
-    case button_answer::kind::custom:
-      return answer.label == ok_label;
-    case button_answer::kind::no:
-    case button_answer::kind::cancel:
-      return false;
-  }
-  return false;
-}
-
 task_dialog_setup::task_dialog_setup(const message_dialog_request& request)
     : ok_label_(request.ok_label),
       title_(to_wide(request.title)),

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "window_shell/core/dialog/answer_rule.hpp"
+
 namespace zs::win32 {
 
 // An information message with an OK-like and a cancel-like button of its own.
@@ -22,16 +24,9 @@ struct message_dialog_request {
   std::string cancel_label;
 };
 
-// What the dialog said, before the answer rule turns it into a bool.
-struct button_answer {
-  enum class kind { yes, no, ok, cancel, custom };
-  kind pressed = kind::cancel;
-  std::string label;  // the button's text, for custom only
-};
-
-// True for yes and OK, and for a custom button whose label equals the
-// request's OK label; false for everything else.
-bool dialog_answer_from(const button_answer& answer, std::string_view ok_label);
+// The answer rule is the one every platform's facility applies.
+using zs::button_answer;
+using zs::dialog_answer_from;
 
 // Button ids. The cancel-like button takes IDCANCEL, the id the dialog reports
 // for Esc, Alt+F4 and the close box, so every way of saying no ends alike

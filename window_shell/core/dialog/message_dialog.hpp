@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "window_shell/core/app/app_handle.hpp"
+#include "window_shell/core/dialog/answer_rule.hpp"
 
 namespace zs {
 
@@ -28,20 +29,9 @@ struct dialog_request {
   std::optional<app_window> owner;
 };
 
-// The dialog's raw outcome, before the answer rule.
-struct button_answer {
-  enum class kind { yes, no, ok, cancel, custom };
-  kind pressed = kind::cancel;
-  std::string label;  // custom only
-};
-
 // The label a custom answer must carry to count as OK ("" when the buttons
 // have no custom OK label).
 std::string ok_label_of(const dialog_buttons& buttons);
-
-// Yes and OK give true; a custom answer gives true exactly when its label
-// equals the request's OK label; no and cancel give false.
-bool dialog_answer_from(const button_answer& answer, std::string_view ok_label);
 
 using dialog_callback = std::function<void(bool answer)>;
 
