@@ -140,6 +140,16 @@ def main():
                 expect(f"{label} visible", r["visible"], {"ok": True, "body": True})
                 expect(f"{label} resize", r["resize"], {"ok": True, "body": None})
                 expect(f"{label} size", r["size"], {"ok": True, "body": {"width": 500, "height": 400}})
+                expect(f"{label} webview resize", r["webview_resize"], {"ok": True, "body": None})
+                expect(f"{label} webview size", r["webview_size"], {"ok": True, "body": {"width": 520, "height": 380}})
+                expect(f"{label} webview position", r["webview_position"], {"ok": True, "body": {"x": 0, "y": 0}})
+                expect(f"{label} zoom", [r["zoom"], r["zoomed_width"]], [{"ok": True, "body": None}, 260])
+                expect(f"{label} zero zoom", r["zoom_bad"], {"ok": False, "body":
+                       "invalid args `value` for command `set_webview_zoom`: invalid value: integer `0`, "
+                       "expected a zoom factor greater than 0"})
+                expect(f"{label} unzoom", [r["unzoom"], r["unzoomed_width"]], [{"ok": True, "body": None}, 520])
+                expect(f"{label} second web view", r["second_webview"], {"ok": False, "body":
+                       f"window `{label}` already holds its web view; a window holds exactly one"})
                 delivered = r["delivered"] or {}
                 expect(f"{label} delivered", [delivered.get("event"), delivered.get("id"), delivered.get("payload")],
                        ["ping-" + label, r["listen"]["body"], {"from": label}])
@@ -148,6 +158,8 @@ def main():
                 expect(f"{label} app name", r["app_name"], acl("plugin:app|name"))
                 expect(f"{label} listen", r["listen"], acl("plugin:event|listen"))
                 expect(f"{label} visible", r["visible"], acl("plugin:window|is_visible"))
+                expect(f"{label} webview size", r["webview_size"], acl("plugin:webview|webview_size"))
+                expect(f"{label} zoom", r["zoom"], acl("plugin:webview|set_webview_zoom"))
                 expect(f"{label} delivered", r["delivered"], None)
         expect("main address", reports.get("main", {}).get("address"), "zolvi://localhost/e2e/calls.html")
         refusals = err.count("page call refused: the page-call key is not this run's")

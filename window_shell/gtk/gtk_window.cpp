@@ -364,6 +364,11 @@ class gtk_native_window final : public native_window {
     return run_window_command(GTK_WINDOW(window_), view_, settings_, command, arguments);
   }
 
+  result<nlohmann::json> webview_command(std::string_view command, const nlohmann::json& arguments) override {
+    if (destroyed_ || !window_) return error{"window not found"};
+    return run_webview_command(GTK_WINDOW(window_), view_, command, arguments);
+  }
+
   std::string current_address() const override {
     const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
     return uri ? uri : "";

@@ -1,5 +1,6 @@
 #include "window_shell/gtk/window_commands.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -143,6 +144,32 @@ result<nlohmann::json> run_window_command(GtkWindow* window, WebKitWebView* view
     return nlohmann::json();
   }
   return error{"the window command " + std::string(command) + " is not available on this backend"};
+}
+
+result<nlohmann::json> run_webview_command(GtkWindow* window, WebKitWebView* view, std::string_view command,
+                                           const nlohmann::json& arguments) {
+  GtkWidget* widget = GTK_WIDGET(view);
+  const int scale = gtk_widget_get_scale_factor(widget);
+  if (command == "webview_size" || command == "webview_position") {
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    if (command == "webview_size") return size(a.width * scale, a.height * scale);
+    return position(a.x * scale, a.y * scale);
+  }
+  if (command == "set_webview_size") {
+    const int w = std::max(1, int(std::lround(arguments.at("width").get<double>())));
+    const int h = std::max(1, int(std::lround(arguments.at("height").get<double>())));
+    // The web view fills its window. A window that may not be resized takes
+    // the size its web view asks for; any other window is given that size.
+    if (!gtk_window_get_resizable(window)) gtk_widget_set_size_request(widget, w, h);
+    else gtk_window_resize(window, w, h);
+    return nlohmann::json();
+  }
+  if (command == "set_webview_zoom") {
+    webkit_web_view_set_zoom_level(view, arguments.at("value").get<double>());
+    return nlohmann::json();
+  }
+  return error{"the web view command " + std::string(command) + " is not available on this backend"};
 }
 
 }  // namespace zs::gtk

@@ -18,4 +18,10 @@ result<nlohmann::json> run_window_command(GtkWindow* window, WebKitWebView* view
                                           const zolvi::window_settings& settings, std::string_view command,
                                           const nlohmann::json& arguments);
 
+// Loop thread. The web view's own size and place inside its window
+// (physical pixels), a new size ({width, height}, logical) or a zoom factor
+// ({value}, greater than 0); `arguments` already checked by the plug-in.
+result<nlohmann::json> run_webview_command(GtkWindow* window, WebKitWebView* view, std::string_view command,
+                                           const nlohmann::json& arguments);
+
 }  // namespace zs::gtk

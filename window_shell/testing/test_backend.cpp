@@ -47,6 +47,22 @@ class test_native_window final : public native_window {
     }
     return native_window::window_command(command, arguments);
   }
+  // The web view fills its window: its size is the window's inner size.
+  result<nlohmann::json> webview_command(std::string_view command, const nlohmann::json& arguments) override {
+    auto& s = state_->settings;
+    if (command == "webview_size") return nlohmann::json{{"width", s.width}, {"height", s.height}};
+    if (command == "webview_position") return nlohmann::json{{"x", 0}, {"y", 0}};
+    if (command == "set_webview_size") {
+      s.width = arguments.at("width").get<double>();
+      s.height = arguments.at("height").get<double>();
+      return nlohmann::json();
+    }
+    if (command == "set_webview_zoom") {
+      state_->zoom = arguments.at("value").get<double>();
+      return nlohmann::json();
+    }
+    return native_window::webview_command(command, arguments);
+  }
 
  private:
   test_backend& owner_;

@@ -34,6 +34,7 @@ struct test_window_state {
   bool destroyed = false;
   int restore_count = 0;
   int focus_count = 0;
+  double zoom = 1.0;  // the web view's page zoom
   std::vector<std::string> evaluated_scripts;
 };
 

@@ -51,6 +51,12 @@ class native_window {
     (void)arguments;
     return error{"the window command " + std::string(command) + " is not available on this backend"};
   }
+  // A command of the webview plug-in for this window's web view: its size and
+  // place inside the window (physical pixels), a new size (logical) or zoom.
+  virtual result<nlohmann::json> webview_command(std::string_view command, const nlohmann::json& arguments) {
+    (void)arguments;
+    return error{"the web view command " + std::string(command) + " is not available on this backend"};
+  }
 };
 
 // Everything the backend needs to create one window and its web view.

@@ -31,6 +31,60 @@ result<std::uint32_t> u32_argument(const page_command_request& request, std::str
   return error{argument_error_text(key, command, invalid_type_text(*member, "u32"))};
 }
 
+result<double> f64_argument(const page_command_request& request, std::string_view key, std::string_view command) {
+  if (request.raw) return error{bytes_payload_argument_error(key, command)};
+  const auto& args = request.arguments;
+  auto member = args.is_object() ? args.find(key) : args.end();
+  if (!args.is_object() || member == args.end())
+    return error{argument_error_text(key, command, missing_key_reason(command, key))};
+  if (!member->is_number()) return error{argument_error_text(key, command, invalid_type_text(*member, "f64"))};
+  return member->get<double>();
+}
+
+namespace {
+
+result<double> size_field(const nlohmann::json& object, std::string_view field, std::string_view key,
+                          std::string_view command) {
+  auto member = object.find(field);
+  if (member == object.end())
+    return error{argument_error_text(key, command, "missing field `" + std::string(field) + "`")};
+  if (!member->is_number()) return error{argument_error_text(key, command, invalid_type_text(*member, "f64"))};
+  return member->get<double>();
+}
+
+}  // namespace
+
+result<size_value> size_argument(const page_command_request& request, std::string_view key,
+                                 std::string_view command) {
+  if (request.raw) return error{bytes_payload_argument_error(key, command)};
+  const auto& args = request.arguments;
+  auto member = args.is_object() ? args.find(key) : args.end();
+  if (!args.is_object() || member == args.end())
+    return error{argument_error_text(key, command, missing_key_reason(command, key))};
+  if (!member->is_object() || member->size() != 1)
+    return error{argument_error_text(key, command, invalid_type_text(*member, "a logical or physical size"))};
+  const auto first = member->begin();
+  const std::string kind = first.key();
+  const nlohmann::json& inner = first.value();
+  if (kind != "Logical" && kind != "Physical")
+    return error{argument_error_text(key, command, "unknown variant `" + kind + "`, expected `Logical` or `Physical`")};
+  if (!inner.is_object()) return error{argument_error_text(key, command, invalid_type_text(inner, "a size"))};
+  auto w = size_field(inner, "width", key, command);
+  if (!w.ok()) return w.failure();
+  auto h = size_field(inner, "height", key, command);
+  if (!h.ok()) return h.failure();
+  return size_value{kind == "Logical", w.value(), h.value()};
+}
+
+nlohmann::json logical_size_arguments(native_window& window, const size_value& size) {
+  double scale = 1;
+  if (!size.logical) {
+    auto factor = window.window_command("scale_factor", {});
+    if (factor.ok() && factor->is_number() && factor->get<double>() > 0) scale = factor->get<double>();
+  }
+  return {{"width", size.width / scale}, {"height", size.height / scale}};
+}
+
 result<event_target> event_target_argument(const nlohmann::json& arguments, std::string_view key,
                                            std::string_view command) {
   event_target target;

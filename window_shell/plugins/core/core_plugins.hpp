@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "window_shell/core/app/backend.hpp"
 #include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/plugin.hpp"
 #include "window_shell/core/base/result.hpp"
@@ -40,5 +41,19 @@ result<std::string> text_argument(const page_command_request& request, std::stri
                                   std::string_view command);
 result<std::uint32_t> u32_argument(const page_command_request& request, std::string_view key,
                                    std::string_view command);
+result<double> f64_argument(const page_command_request& request, std::string_view key, std::string_view command);
+
+// A size as pages send it: {"Logical": {width, height}} or
+// {"Physical": {width, height}}.
+struct size_value {
+  bool logical = true;
+  double width = 0, height = 0;
+};
+result<size_value> size_argument(const page_command_request& request, std::string_view key,
+                                 std::string_view command);
+
+// {width, height} in logical pixels, for the window's backend; a physical
+// size is divided by the window's scale factor.
+nlohmann::json logical_size_arguments(native_window& window, const size_value& size);
 
 }  // namespace zs

@@ -1,11 +1,14 @@
-// plugin:webview|... : creating windows with their web views from a page.
+// plugin:webview|... : creating windows with their web views from a page,
+// and asking or changing a web view's size, place and zoom.
 #include "context/window_settings/window_settings.hpp"
 #include "window_shell/core/app/app_handle.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/texts.hpp"
+#include "window_shell/core/app/label.hpp"
 #include "window_shell/core/app/window_builder.hpp"
 #include "window_shell/core/app/window_record.hpp"
 #include "window_shell/core/json/argument_error.hpp"
+#include "window_shell/core/json/found.hpp"
 #include "window_shell/plugins/core/core_plugins.hpp"
 
 namespace zs {
@@ -14,6 +17,59 @@ namespace {
 void answer(page_command_request& request, result<nlohmann::json> value) {
   if (value.ok()) answer_invoke(std::move(request.channel), page_command_answer::success(std::move(value.value())));
   else answer_invoke(std::move(request.channel), page_command_answer::failure(value.failure().text));
+}
+
+// The web view named by `label`, asked or changed through its window's backend.
+void change_webview(const app_handle& app, page_command_request& request, std::string_view command) {
+  auto label = text_argument(request, "label", command);
+  if (!label.ok()) return answer(request, label.failure());
+  nlohmann::json arguments = nlohmann::json::object();
+  std::optional<size_value> size;
+  if (command == "set_webview_size") {
+    auto read = size_argument(request, "value", command);
+    if (!read.ok()) return answer(request, read.failure());
+    size = read.value();
+  } else if (command == "set_webview_zoom") {
+    auto zoom = f64_argument(request, "value", command);
+    if (!zoom.ok()) return answer(request, zoom.failure());
+    // A zoom factor of zero or less shows nothing; the engine would refuse it
+    // with a warning of its own and leave the page as it was.
+    if (!(zoom.value() > 0))
+      return answer(request, error{argument_error_text("value", command,
+                                                       "invalid value: " + describe_found(request.arguments.at("value")) +
+                                                           ", expected a zoom factor greater than 0")});
+    arguments["value"] = zoom.value();
+  }
+  auto window = find_window_by_label(app, label.value());
+  if (!window) return answer(request, error{std::string(text::window_not_found)});
+  auto* native = window->record()->native.get();
+  if (!native) return answer(request, error{std::string(text::window_not_found)});
+  if (size) arguments = logical_size_arguments(*native, *size);
+  answer(request, native->webview_command(command, arguments));
+}
+
+// Each window here holds exactly one web view, which bears the window's label
+// and fills it. A second web view inside an existing window is therefore not
+// built: the arguments are read and checked as for a real creation, and the
+// call is refused with a text that says why.
+void create_webview(const app_handle& app, page_command_request& request, std::string_view command) {
+  auto window_label = text_argument(request, "windowLabel", command);
+  if (!window_label.ok()) return answer(request, window_label.failure());
+  const auto& args = request.arguments;
+  auto options = args.find("options");
+  if (options == args.end())
+    return answer(request, error{argument_error_text("options", command, missing_key_reason(command, "options"))});
+  if (!options->is_object())
+    return answer(request, error{argument_error_text("options", command, invalid_type_text(*options, "a web view's options"))});
+  auto label = options->find("label");
+  if (label == options->end() || !label->is_string())
+    return answer(request, error{argument_error_text("options", command, "missing field `label`")});
+  const auto& webview_label = label->get_ref<const std::string&>();
+  if (!is_valid_label(webview_label)) return answer(request, error{text::label_invalid(webview_label)});
+  if (!find_window_by_label(app, window_label.value())) return answer(request, error{std::string(text::window_not_found)});
+  for (const auto& taken : all_window_labels(app))
+    if (taken == webview_label) return answer(request, error{text::label_taken(webview_label)});
+  answer(request, error{"window `" + window_label.value() + "` already holds its web view; a window holds exactly one"});
 }
 
 class webview_plugin final : public plugin {
@@ -41,6 +97,10 @@ class webview_plugin final : public plugin {
       answer(request, nlohmann::json(all_window_labels(app)));
       return true;
     }
+    if (command == "create_webview") return create_webview(app, request, command), true;
+    if (command == "webview_size" || command == "webview_position" || command == "set_webview_size" ||
+        command == "set_webview_zoom")
+      return change_webview(app, request, command), true;
     if (command == "webview_close") {
       auto label = text_argument(request, "label", command);
       if (!label.ok()) return answer(request, label.failure()), true;

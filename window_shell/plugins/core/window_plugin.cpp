@@ -30,45 +30,6 @@ bool is_label_command(std::string_view command) {
   return false;
 }
 
-result<double> number_argument(const nlohmann::json& object, std::string_view key, std::string_view command,
-                               std::string_view outer) {
-  auto member = object.find(key);
-  if (member == object.end())
-    return error{argument_error_text(outer, command, "missing field `" + std::string(key) + "`")};
-  if (!member->is_number()) return error{argument_error_text(outer, command, invalid_type_text(*member, "f64"))};
-  return member->get<double>();
-}
-
-// {"Logical": {width, height}} or {"Physical": {width, height}}, as
-// {logical, width, height}.
-struct size_value {
-  bool logical = true;
-  double width = 0, height = 0;
-};
-
-result<size_value> size_argument(const page_command_request& request, std::string_view command) {
-  if (request.raw) return error{bytes_payload_argument_error("value", command)};
-  const auto& args = request.arguments;
-  auto member = args.is_object() ? args.find("value") : args.end();
-  if (!args.is_object() || member == args.end())
-    return error{argument_error_text("value", command, missing_key_reason(command, "value"))};
-  if (!member->is_object() || member->size() != 1)
-    return error{argument_error_text("value", command, invalid_type_text(*member, "a logical or physical size"))};
-  const auto first = member->begin();
-  const std::string kind = first.key();
-  const nlohmann::json& inner = first.value();
-  if (kind != "Logical" && kind != "Physical")
-    return error{argument_error_text("value", command,
-                                     "unknown variant `" + kind + "`, expected `Logical` or `Physical`")};
-  if (!inner.is_object())
-    return error{argument_error_text("value", command, invalid_type_text(inner, "a size"))};
-  auto w = number_argument(inner, "width", command, "value");
-  if (!w.ok()) return w.failure();
-  auto h = number_argument(inner, "height", command, "value");
-  if (!h.ok()) return h.failure();
-  return size_value{kind == "Logical", w.value(), h.value()};
-}
-
 class window_plugin final : public plugin {
  public:
   std::string name() const override { return "window"; }
@@ -100,14 +61,9 @@ class window_plugin final : public plugin {
     if (!native) return answer(request, error{std::string(text::window_not_found)}), true;
     nlohmann::json arguments = nlohmann::json::object();
     if (command == "set_size") {
-      auto size = size_argument(request, command);
+      auto size = size_argument(request, "value", command);
       if (!size.ok()) return answer(request, size.failure()), true;
-      double scale = 1;
-      if (!size->logical) {
-        auto factor = native->window_command("scale_factor", {});
-        if (factor.ok() && factor->is_number() && factor->get<double>() > 0) scale = factor->get<double>();
-      }
-      arguments = {{"width", size->width / scale}, {"height", size->height / scale}};
+      arguments = logical_size_arguments(*native, size.value());
     } else if (command == "monitor_from_point") {
       for (const char* key : {"x", "y"}) {
         auto member = request.arguments.find(key);
