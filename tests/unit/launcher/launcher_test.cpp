@@ -42,6 +42,11 @@ TEST(launcher, string_arguments_and_their_errors) {
       {{{"label", nullptr}}, "invalid args `label` for command `open_window`: invalid type: null, expected a string"},
       {{{"label", true}}, "invalid args `label` for command `open_window`: invalid type: boolean `true`, expected a string"},
       {{{"label", {1}}}, "invalid args `label` for command `open_window`: invalid type: sequence, expected a string"},
+      {{{"label", false}}, "invalid args `label` for command `open_window`: invalid type: boolean `false`, expected a string"},
+      {{{"label", 1.5}}, "invalid args `label` for command `open_window`: invalid type: floating point `1.5`, expected a string"},
+      {{{"label", {{"label", "chat"}}}}, "invalid args `label` for command `open_window`: invalid type: map, expected a string"},
+      {{{"Label", "chat"}}, "invalid args `label` for command `open_window`: command open_window missing required key label"},
+      {"chat", "invalid args `label` for command `open_window`: command open_window missing required key label"},
   };
   for (const row& r : rows) {
     zs::page_command_request request;
