@@ -1,0 +1,286 @@
+#!/usr/bin/env python3
+"""The whole road: the real launcher (a test build) under Xvfb, every request
+of its web views answered by the stand-in service on loopback.
+
+Each case starts its own X server, window manager, stand-in and launcher,
+bounds every wait and ends everything it started.
+"""
+import argparse
+import os
+import re
+import shutil
+import sys
+import tempfile
+import time
+import traceback
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import launcher_driver as drive  # noqa: E402
+import standin as service  # noqa: E402
+
+BUTTON_BLUE = (64, 158, 255)  # the log-in buttons' fill
+CONFIG = service.CONFIG_PATH
+MAIN_TITLE, MANAGE_TITLE = "Zolvi", "Zolvi管理后台"
+CLOSE_LINE, NOT_FOUND_LINE = "--------- 请求关闭窗口", "--------- window not found"
+QUESTION_TITLE = "提示信息"
+
+
+class Case:
+    def __init__(self, args):
+        self.args = args
+        self.home = tempfile.mkdtemp(prefix="zolvi-road-")
+        self.launcher = None
+        self.display = None
+        self.standin = None
+        try:
+            self.standin = service.Standin(os.path.join(self.home, "standin"), args.config_host)
+            self.display = drive.Display()
+            self.display.start_window_manager(self.home)
+        except BaseException:
+            self.close()
+            raise
+
+    def start(self):
+        env = service.launcher_env(self.standin, os.path.join(self.home, "user"))
+        self.launcher = drive.Launcher(self.args.zolvi, env, self.display)
+        return self.launcher
+
+    def close(self):
+        for part in (self.launcher, self.display, self.standin):
+            if part:
+                try:
+                    part.close()
+                except Exception:
+                    traceback.print_exc()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    # --- steps shared by the cases ---------------------------------------------
+
+    def config_requests(self, refused=None):
+        host = self.args.config_host.lower()
+        seen = [r for r in self.standin.requests(CONFIG) if r["host"] == host.split(":")[0]]
+        refusals = [r for r in self.standin.requests("") if r["method"] == "CONNECT" and r["refused"]
+                    and r["host"] == service._authority(host)]
+        return seen if refused is None else refusals
+
+    def login_buttons(self, wid):
+        """The two log-in buttons, found on a screenshot once the page has painted them."""
+        found = {}
+
+        def look():
+            shot = self.display.screenshot(wid, os.path.join(self.home, "welcome.png"))
+            blocks = [b for b in drive.find_blocks(shot, BUTTON_BLUE) if 20 <= b["height"] <= 60]
+            found["blocks"] = blocks
+            # The first row holding two blocks side by side.
+            for first in blocks:
+                pair = [b for b in blocks if abs(b["y"] - first["y"]) <= 2]
+                if len(pair) >= 2:
+                    return sorted(pair, key=lambda b: b["x"])[:2]
+            return None
+
+        try:
+            return drive.wait_until(look, "the log-in buttons are painted", step=0.5)
+        except AssertionError:
+            raise AssertionError(f"no pair of log-in buttons on the welcome page: {found.get('blocks')}")
+
+    def click_manage_login(self, wid, manage=None):
+        """Clicks "管理端登录" (the left button) until the management page is asked
+        for; a click before the configuration is applied only shows a notice."""
+        manage = manage or self.login_buttons(wid)[0]
+        for _ in range(3):
+            self.click(wid, manage)
+            try:
+                return self.standin.wait_request("/manage/", timeout=8)[0]
+            except AssertionError:
+                continue
+        raise AssertionError("the management page was never asked for")
+
+    def click(self, wid, block):
+        self.display.click(wid, block["x"] + block["width"] / 2, block["y"] + block["height"] / 2)
+        # Away again, so the button is not left in its hover colour.
+        self.display.run("xdotool", "mousemove", "--window", str(wid), "5", "5")
+
+    def welcome_to_management(self):
+        """Start, configuration, click: ends with manageWindow loaded and main gone."""
+        launcher = self.start()
+        main = self.display.window(MAIN_TITLE)
+        self.standin.wait_request(CONFIG, timeout=drive.WAIT)
+        request = self.click_manage_login(main)
+        assert re.fullmatch(r"time=\d{13}", request["query"]), request
+        loaded = self.standin.wait_loaded("manageWindow")
+        assert loaded["labels"] == {"window": "manageWindow", "webview": "manageWindow"}, loaded
+        assert re.fullmatch(r"https://manage\.zolvi\.example/manage/\?time=\d{13}", loaded["href"]), loaded
+        assert loaded["shell"] and loaded["api"], loaded
+        assert {"core", "dialog", "event", "opener", "os", "window"} <= set(loaded["areas"]), loaded
+        self.display.window(MANAGE_TITLE)
+        self.display.window_gone(MAIN_TITLE)
+        return launcher
+
+    def close_with_confirmation(self, title, answer_key="Return"):
+        wid = self.display.window(title)
+        before = self.launcher.out.count(CLOSE_LINE)
+        drive.close_request(self.display, self.args.close, wid)
+        self.launcher.wait_line(CLOSE_LINE, count=before + 1)
+        question = self.display.window(QUESTION_TITLE)
+        assert self.display.windows(title), "the window closed before it was confirmed"
+        self.display.key(question, answer_key)
+        return wid
+
+
+def test_welcome_page_loads_the_configuration_and_opens_the_management_window(case):
+    launcher = case.welcome_to_management()
+    configs = case.config_requests()
+    assert len(configs) == 1, configs
+    assert re.fullmatch(r"time=\d{13}", configs[0]["query"]), configs
+    assert configs[0]["origin"] == "zolvi://localhost", configs
+    assert launcher.running()
+
+
+def test_the_whole_road_to_exit_code_0(case):
+    launcher = case.welcome_to_management()
+    s = case.standin
+
+    key = s.call("manageWindow", "get_key")
+    assert key == dict(key, ok=True, value=case.args.client_key), key
+
+    opened = s.call("manageWindow", "open_window", label="second", url="https://chat.zolvi.example/chat/",
+                    title="second window")
+    assert opened["ok"] and opened["value"] is None, opened
+    launcher.wait_line(NOT_FOUND_LINE)
+    second = s.wait_loaded("second")
+    assert second["href"] == "https://chat.zolvi.example/chat/", second
+    case.display.window("second window")
+
+    # A window that exists is brought forward instead.
+    again = s.call("manageWindow", "open_window", label="second", url="https://chat.zolvi.example/other/",
+                   title="ignored")
+    assert again["ok"] and again["value"] is None, again
+    launcher.wait_line("窗口已经打开 second")
+    assert not case.display.windows("ignored")
+
+    # Events travel between the two pages.
+    assert s.call("manageWindow", "listen", event="road-ping")["ok"]
+    assert s.call("second", "emit", event="road-ping", payload={"n": 7})["ok"]
+    heard = s.wait_report(lambda r: r.get("kind") == "event" and r.get("page") == "manageWindow")
+    assert heard["event"] == "road-ping" and heard["payload"] == {"n": 7}, heard
+
+    # The default program gets the address.
+    browse = s.call("second", "open_default_brower", url="https://www.zolvi.example/help?x=1")
+    assert browse["ok"] and browse["value"] is None, browse
+    home = os.path.join(case.home, "user")
+    drive.wait_until(lambda: service.opened_addresses(home) == ["https://www.zolvi.example/help?x=1"],
+                     "the default program is given the address")
+
+    # Closing the second window asks first; Return confirms.
+    case.close_with_confirmation("second window")
+    case.display.window_gone("second window")
+    assert launcher.running()
+
+    # The last window ends the process with 0.
+    case.close_with_confirmation(MANAGE_TITLE)
+    assert launcher.exit_code() == 0
+    assert not [r for r in s.requests("") if r["refused"]], [r for r in s.requests("") if r["refused"]]
+
+
+def test_configuration_host_down_for_12_seconds_at_start(case):
+    case.standin.config_down(12)
+    case.start()
+    case.display.window(MAIN_TITLE)
+    case.standin.wait_request(CONFIG, timeout=12 + 3 * 5 + drive.WAIT)
+    refusals = case.config_requests(refused=True)
+    assert len(refusals) >= 2, refusals
+    # One attempt at a time, each 5 s after the failure before it.
+    times = [r["time"] for r in refusals] + [case.config_requests()[0]["time"]]
+    gaps = [b - a for a, b in zip(times, times[1:])]
+    assert all(g >= 4.5 for g in gaps), gaps
+    case.click_manage_login(case.display.window(MAIN_TITLE))
+    case.standin.wait_loaded("manageWindow")
+    case.display.window_gone(MAIN_TITLE)
+    case.close_with_confirmation(MANAGE_TITLE)
+    assert case.launcher.exit_code() == 0
+
+
+def test_configuration_that_is_not_json_keeps_the_page_loading(case):
+    case.standin.set_config("not_json")
+    case.start()
+    main = case.display.window(MAIN_TITLE)
+    case.standin.wait_request(CONFIG, timeout=drive.WAIT, count=2)
+    # The buttons do nothing yet: the address is still empty.
+    manage, _chat = case.login_buttons(main)
+    case.click(main, manage)
+    case.standin.wait_request(CONFIG, timeout=drive.WAIT, count=3)
+    assert not case.standin.requests("/manage/")
+    assert case.display.windows(MAIN_TITLE)
+    # Once the host answers properly the next retry succeeds.
+    case.standin.set_config("json")
+    case.click_manage_login(main, manage)
+    case.standin.wait_loaded("manageWindow")
+    case.close_with_confirmation(MANAGE_TITLE)
+    assert case.launcher.exit_code() == 0
+
+
+REFUSED = [
+    ("get_tauri_key", {}),
+    ("open_window", {"label": "sneaky", "url": "https://chat.zolvi.example/chat/", "title": "sneaky"}),
+    ("open_default_brower", {"url": "https://www.zolvi.example/"}),
+    ("plugin:dialog|message", {"message": "sneaky", "title": "sneaky"}),
+    ("plugin:opener|open_url", {"url": "https://www.zolvi.example/"}),
+    ("plugin:os|hostname", {}),
+    ("plugin:event|emit", {"event": "x"}),
+    ("plugin:window|get_all_windows", {}),
+    ("plugin:webview|create_webview_window", {"options": {"label": "sneaky", "url": "https://chat.zolvi.example/"}}),
+]
+
+
+def test_management_page_from_an_origin_no_pattern_admits(case):
+    case.standin.set_config("outsider")
+    case.start()
+    main = case.display.window(MAIN_TITLE)
+    case.standin.wait_request(CONFIG, timeout=drive.WAIT)
+    case.click_manage_login(main)
+    loaded = case.standin.wait_loaded("manageWindow")
+    assert loaded["href"].startswith("https://outsider.example/manage/?time="), loaded
+    for cmd, args in REFUSED:
+        answer = case.standin.call("manageWindow", "invoke", cmd=cmd, args=args)
+        assert answer == dict(answer, ok=False, error=f"Command {cmd} not allowed by ACL"), (cmd, answer)
+    # Nothing was opened: no window, no program, no dialog.
+    time.sleep(1)
+    assert not case.display.windows("sneaky")
+    assert service.opened_addresses(os.path.join(case.home, "user")) == []
+    assert not case.standin.requests("/chat/")
+    case.close_with_confirmation(MANAGE_TITLE)
+    assert case.launcher.exit_code() == 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--zolvi", required=True)
+    parser.add_argument("--close", required=True)
+    parser.add_argument("--config-host", default=service.DEFAULT_CONFIG_HOST)
+    parser.add_argument("--client-key", required=True)
+    parser.add_argument("-k", default="", help="run only the cases whose name holds this")
+    args = parser.parse_args()
+    cases = [(name, fn) for name, fn in globals().items() if name.startswith("test_") and args.k in name]
+    failed = 0
+    for name, fn in cases:
+        started = time.time()
+        case = None
+        try:
+            case = Case(args)
+            fn(case)
+            print(f"PASS {name} ({time.time() - started:.1f}s)", flush=True)
+        except Exception:
+            failed += 1
+            print(f"FAIL {name}\n{traceback.format_exc()}", flush=True)
+            if case and case.launcher:
+                print("launcher stdout:", case.launcher.out[-20:], "\nstderr:", case.launcher.err[-20:], flush=True)
+        finally:
+            if case:
+                case.close()
+    print(f"{len(cases) - failed} of {len(cases)} road cases passed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

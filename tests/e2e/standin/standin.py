@@ -1,0 +1,415 @@
+#!/usr/bin/env python3
+"""A stand-in for the Zolvi service, on loopback only, for end-to-end tests.
+
+It is an HTTP proxy: the launcher of a test build sends every request of its
+web views here (ZOLVI_TEST_PROXY). A CONNECT to one of the known hosts gets a
+TLS tunnel ended with our own throwaway certificate, on which HTTP/1.1 is
+served; any other host gets 502 and is recorded. Nothing is forwarded.
+
+Pages under /manage/ and /chat/ use the page interface the way the service's
+pages do. Each runs a fixed table of named actions (standin/page.js plus every
+pages/*.js file) that the test asks for over a control channel:
+  GET  /control/next?page=ID   long poll; answers the next queued action
+  POST /control/report         a JSON record from the page
+Python side: command(page, action, **args), wait_report(test, timeout),
+call(page, action, timeout, **args), requests(path_prefix).
+"""
+import argparse
+import json
+import os
+import socket
+import socketserver
+import ssl
+import subprocess
+import sys
+import threading
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PAGES = os.path.join(HERE, "pages")
+CONFIG_PATH = "/configs/zolviconfig_g8d6g68g.js"
+SERVICE_HOSTS = ("manage.zolvi.example", "chat.zolvi.example", "www.zolvi.example")
+OUTSIDER_HOST = "outsider.example"
+DEFAULT_CONFIG_HOST = "config.zolvi.example"
+POLL_HOLD = 5.0  # seconds a long poll is held open when nothing is queued
+
+
+def _authority(host):
+    return host if ":" in host else host + ":443"
+
+
+def make_certificate(folder, hosts):
+    """A self-signed certificate naming every host; returns (cert, key) paths."""
+    cert, key = os.path.join(folder, "standin.pem"), os.path.join(folder, "standin.key")
+    names = ",".join("DNS:" + h.split(":")[0] for h in hosts)
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert,
+                    "-days", "2", "-subj", "/CN=zolvi stand-in", "-addext", "subjectAltName=" + names,
+                    "-addext", "basicConstraints=critical,CA:FALSE"],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    return cert, key
+
+
+class _Server(socketserver.ThreadingMixIn, socketserver.TCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+    standin = None
+
+
+class _Site(BaseHTTPRequestHandler):
+    """HTTP/1.1 inside a tunnel: self.server is the Standin."""
+    protocol_version = "HTTP/1.1"
+    host = ""
+
+    def log_message(self, *args):
+        pass
+
+    def _send(self, status, body=b"", content_type="text/plain; charset=utf-8", headers=()):
+        if isinstance(body, str):
+            body = body.encode()
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-store")
+        self.send_header("Access-Control-Allow-Origin", "*")
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def _route(self):
+        standin = self.server
+        parts = urllib.parse.urlsplit(self.path)
+        body = b""
+        if self.command == "POST":
+            length = int(self.headers.get("Content-Length") or 0)
+            body = self.rfile.read(length) if length else b""
+        standin._record(self.command, self.host, parts.path, parts.query, self.headers.get("Origin"))
+        answer = standin._answer(self.host, self.command, parts.path, urllib.parse.parse_qs(parts.query), body)
+        self._send(*answer)
+
+    do_GET = do_HEAD = do_POST = _route
+
+    def do_OPTIONS(self):
+        self.server._record("OPTIONS", self.host, urllib.parse.urlsplit(self.path).path, "", self.headers.get("Origin"))
+        self._send(204, headers=(("Access-Control-Allow-Methods", "GET, POST"),
+                                 ("Access-Control-Allow-Headers", "Content-Type")))
+
+
+class _Proxy(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def do_CONNECT(self):
+        standin = self.server.standin
+        target = self.path.strip().lower()
+        if not standin._tunnel_allowed(target):
+            standin._record("CONNECT", target, "", "", None, refused=True)
+            self.send_response(502)
+            self.send_header("Content-Length", "0")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.close_connection = True
+            return
+        standin._record("CONNECT", target, "", "", None)
+        self.send_response(200, "Connection established")
+        self.end_headers()
+        self.wfile.flush()
+        try:
+            tls = standin._tls.wrap_socket(self.connection, server_side=True)
+        except (ssl.SSLError, OSError):
+            self.close_connection = True
+            return
+        site = type("_TunnelSite", (_Site,), {"host": target.split(":")[0]})
+        try:
+            site(tls, self.client_address, standin)
+        except (ssl.SSLError, OSError):
+            pass
+        finally:
+            try:
+                tls.close()
+            except OSError:
+                pass
+        self.close_connection = True
+
+    def _refuse(self):
+        # Plain http through the proxy: never forwarded.
+        parts = urllib.parse.urlsplit(self.path)
+        self.server.standin._record(self.command, parts.netloc, parts.path, parts.query, None, refused=True)
+        self.send_response(502)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
+    do_GET = do_HEAD = do_POST = do_PUT = do_DELETE = do_OPTIONS = _refuse
+
+
+class Standin:
+    def __init__(self, folder, config_host=DEFAULT_CONFIG_HOST, extra_hosts=()):
+        self.folder = folder
+        os.makedirs(folder, exist_ok=True)
+        self.config_host = config_host
+        self.hosts = [config_host, *SERVICE_HOSTS, OUTSIDER_HOST, *extra_hosts]
+        self._known = {_authority(h).lower() for h in self.hosts}
+        self.cert, self.key = make_certificate(folder, self.hosts)
+        self._tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        self._tls.load_cert_chain(self.cert, self.key)
+        self._lock = threading.Condition()
+        self._requests = []
+        self._reports = []
+        self._queues = {}
+        self._seq = 0
+        self._config_down_until = 0.0
+        self._config_mode = "json"
+        self._manage_host = SERVICE_HOSTS[0]
+        self._config_body = None
+        self._server = _Server(("127.0.0.1", 0), _Proxy)
+        self._server.standin = self
+        self.port = self._server.server_address[1]
+        self.proxy = f"http://127.0.0.1:{self.port}"
+        self._thread = threading.Thread(target=self._server.serve_forever, daemon=True)
+        self._thread.start()
+
+    # --- knobs ---------------------------------------------------------------
+
+    def config_down(self, seconds):
+        """Refuse the configuration host's tunnel (502) for the next `seconds`."""
+        with self._lock:
+            self._config_down_until = time.monotonic() + seconds
+
+    def set_config(self, mode="json", body=None):
+        """mode: "json" (the normal answer), "not_json" (an HTML page with
+        status 200), "outsider" (manage_url on a host no pattern admits) or
+        "body" (the given text as it stands)."""
+        with self._lock:
+            self._config_mode, self._config_body = mode, body
+
+    def config(self):
+        manage = OUTSIDER_HOST if self._config_mode == "outsider" else self._manage_host
+        return {"manage_url": f"https://{manage}/manage/", "chat_url": f"https://{SERVICE_HOSTS[1]}/chat/",
+                "registe_url": f"https://{SERVICE_HOSTS[2]}/signup/"}
+
+    # --- what was seen ---------------------------------------------------------
+
+    def requests(self, path_prefix="", host=None):
+        with self._lock:
+            return [r for r in self._requests if r["path"].startswith(path_prefix)
+                    and (host is None or r["host"] == host)]
+
+    def reports(self, test=lambda r: True):
+        with self._lock:
+            return [r for r in self._reports if test(r)]
+
+    def wait_report(self, test, timeout=30, what="a report"):
+        deadline = time.monotonic() + timeout
+        with self._lock:
+            while True:
+                for report in self._reports:
+                    if test(report):
+                        return report
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise AssertionError(f"timed out waiting for {what}; reports {self._reports[-20:]}")
+                self._lock.wait(left)
+
+    def wait_request(self, path_prefix, timeout=30, host=None, count=1):
+        deadline = time.monotonic() + timeout
+        with self._lock:
+            while True:
+                seen = [r for r in self._requests if r["path"].startswith(path_prefix)
+                        and (host is None or r["host"] == host)]
+                if len(seen) >= count:
+                    return seen
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise AssertionError(f"timed out waiting for {count} request(s) of {path_prefix}; "
+                                         f"seen {self._requests[-20:]}")
+                self._lock.wait(left)
+
+    def wait_loaded(self, page, timeout=30):
+        return self.wait_report(lambda r: r.get("kind") == "loaded" and r.get("page") == page, timeout,
+                                f"page {page} to load")
+
+    # --- the control channel ---------------------------------------------------
+
+    def command(self, page, action, **args):
+        """Queues a named action for a page; returns its sequence number."""
+        with self._lock:
+            self._seq += 1
+            self._queues.setdefault(page, []).append({"seq": self._seq, "action": action, "args": args})
+            self._lock.notify_all()
+            return self._seq
+
+    def call(self, page, action, timeout=30, **args):
+        """Runs an action and gives its report ({ok, value} or {ok, error})."""
+        seq = self.command(page, action, **args)
+        return self.wait_report(lambda r: r.get("kind") == "result" and r.get("seq") == seq, timeout,
+                                f"{action} on {page}")
+
+    def close(self):
+        self._server.shutdown()
+        self._server.server_close()
+
+    # --- inside ------------------------------------------------------------------
+
+    def _record(self, method, host, path, query, origin, refused=False):
+        with self._lock:
+            self._requests.append({"method": method, "host": host, "path": path, "query": query,
+                                   "origin": origin, "refused": refused, "time": time.monotonic()})
+            self._lock.notify_all()
+
+    def _tunnel_allowed(self, target):
+        if target not in self._known:
+            return False
+        with self._lock:
+            down = time.monotonic() < self._config_down_until
+        return not (down and target == _authority(self.config_host).lower())
+
+    def _next_action(self, page, hold):
+        deadline = time.monotonic() + hold
+        with self._lock:
+            while True:
+                queue = self._queues.get(page)
+                if queue:
+                    return queue.pop(0)
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return None
+                self._lock.wait(left)
+
+    def _answer(self, host, method, path, query, body):
+        """(status, body, content type) for one request inside a tunnel."""
+        if host == self.config_host.split(":")[0] and path == CONFIG_PATH:
+            with self._lock:
+                mode, text = self._config_mode, self._config_body
+            if mode == "not_json":
+                return 200, "<!doctype html><title>busy</title><p>not a configuration</p>", "text/html"
+            if mode == "body":
+                return 200, text or "", "application/javascript"
+            return 200, json.dumps(self.config()), "application/javascript; charset=utf-8"
+        if path == "/control/next" and method == "GET":
+            page = (query.get("page") or [""])[0]
+            action = self._next_action(page, POLL_HOLD)
+            return (200, json.dumps(action), "application/json") if action else (204, b"", "text/plain")
+        if path == "/control/report" and method == "POST":
+            try:
+                report = json.loads(body)
+            except ValueError:
+                return 400, "not JSON"
+            if not isinstance(report, dict):
+                return 400, "not an object"
+            with self._lock:
+                report["host"] = host
+                self._reports.append(report)
+                self._lock.notify_all()
+            return 204, b""
+        if path == "/standin/page.js":
+            return _file(os.path.join(HERE, "page.js"), "text/javascript")
+        if path.startswith("/standin/pages/"):
+            name = path[len("/standin/pages/"):]
+            if name in _page_files(".js") or name in _page_files(".html"):
+                kind = "text/javascript" if name.endswith(".js") else "text/html; charset=utf-8"
+                return _file(os.path.join(PAGES, name), kind)
+            return 404, "no such page"
+        if path in ("/manage/", "/chat/", "/page/"):
+            return 200, _page_html(path.strip("/")), "text/html; charset=utf-8"
+        if path == "/favicon.ico":
+            return 404, ""
+        return 200, _page_html("plain"), "text/html; charset=utf-8"
+
+
+def _page_files(ending):
+    try:
+        return sorted(f for f in os.listdir(PAGES) if f.endswith(ending))
+    except FileNotFoundError:
+        return []
+
+
+def _file(path, kind):
+    with open(path, "rb") as f:
+        return 200, f.read(), kind
+
+
+def _page_html(role):
+    scripts = "".join(f'<script src="/standin/pages/{name}"></script>' for name in _page_files(".js"))
+    return ("<!doctype html><html><head><meta charset=\"utf-8\">"
+            f"<title>stand-in {role}</title><script src=\"/standin/page.js\"></script>{scripts}</head>"
+            f"<body><h1 id=\"role\">{role}</h1><p id=\"status\">starting</p>"
+            f"<script>standin_start(\"{role}\")</script></body></html>")
+
+
+# --- the launcher's environment ------------------------------------------------
+
+OPENER_SCRIPT = """#!/bin/sh
+# Stands in for the default browser and mail and phone programs.
+for argument in "$@"; do printf '%s\\n' "$argument" >> "$ZOLVI_TEST_OPENED"; done
+"""
+
+
+def opened_log(home):
+    """The file the stand-in default program appends every address it is given to."""
+    return os.path.join(home, "opened.txt")
+
+
+def opened_addresses(home):
+    try:
+        with open(opened_log(home), encoding="utf-8") as f:
+            return f.read().splitlines()
+    except FileNotFoundError:
+        return []
+
+
+def launcher_env(standin, home, base=None):
+    """The environment for build/zolvi (DISPLAY is left to the caller)."""
+    env = dict(os.environ if base is None else base)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "http_proxy", "https_proxy",
+                 "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "no_proxy"):
+        env.pop(name, None)
+    data, config = os.path.join(home, "data"), os.path.join(home, "config")
+    runtime = os.path.join(home, "runtime")
+    for folder in (data, config, os.path.join(home, "cache"), runtime, os.path.join(data, "applications"),
+                   os.path.join(home, "bin")):
+        os.makedirs(folder, exist_ok=True)
+    os.chmod(runtime, 0o700)
+    program = os.path.join(home, "bin", "zolvi-test-open")
+    with open(program, "w") as f:
+        f.write(OPENER_SCRIPT)
+    os.chmod(program, 0o755)
+    with open(os.path.join(data, "applications", "zolvi-test-open.desktop"), "w") as f:
+        f.write("[Desktop Entry]\nType=Application\nName=Zolvi test opener\n"
+                f"Exec={program} %u\nNoDisplay=true\nTerminal=false\n"
+                "MimeType=x-scheme-handler/https;x-scheme-handler/http;x-scheme-handler/mailto;"
+                "x-scheme-handler/tel;\n")
+    with open(os.path.join(config, "mimeapps.list"), "w") as f:
+        f.write("[Default Applications]\n")
+        for scheme in ("https", "http", "mailto", "tel"):
+            f.write(f"x-scheme-handler/{scheme}=zolvi-test-open.desktop\n")
+    env.update(ZOLVI_TEST_PROXY=standin.proxy, ZOLVI_TEST_CA_FILE=standin.cert,
+               ZOLVI_TEST_CA_HOSTS=",".join(h.split(":")[0] for h in standin.hosts),
+               ZOLVI_TEST_OPENED=opened_log(home), HOME=home, XDG_DATA_HOME=data, XDG_CONFIG_HOME=config,
+               XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_RUNTIME_DIR=runtime, NO_AT_BRIDGE="1",
+               GIO_USE_VFS="local")
+    return env
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--dir", required=True, help="folder for the certificate")
+    parser.add_argument("--config-host", default=DEFAULT_CONFIG_HOST)
+    args = parser.parse_args()
+    standin = Standin(args.dir, args.config_host)
+    print(json.dumps({"proxy": standin.proxy, "cert": standin.cert, "hosts": standin.hosts}), flush=True)
+    try:
+        while True:
+            time.sleep(3600)
+    except KeyboardInterrupt:
+        pass
+    finally:
+        standin.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
