@@ -235,3 +235,16 @@ def find_blocks(path, colour, tolerance=24, min_width=40, min_height=16):
     found = [{"x": b[0], "y": b[2], "width": b[1] - b[0], "height": b[3] - b[2] + 1}
              for b in blocks if b[3] - b[2] + 1 >= min_height]
     return sorted(found, key=lambda b: (b["y"], b["x"]))
+
+
+def bright_pixels(path, box, floor=200):
+    """How many pixels inside box {x, y, width, height} are near white: text
+    drawn on the welcome page's dark ground."""
+    width, height, pixels = read_image(path)
+    count = 0
+    for y in range(max(0, box["y"]), min(height, box["y"] + box["height"])):
+        for x in range(max(0, box["x"]), min(width, box["x"] + box["width"])):
+            i = (y * width + x) * 3
+            if pixels[i] >= floor and pixels[i + 1] >= floor and pixels[i + 2] >= floor:
+                count += 1
+    return count

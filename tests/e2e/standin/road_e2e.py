@@ -84,17 +84,26 @@ class Case:
         except AssertionError:
             raise AssertionError(f"no pair of log-in buttons on the welcome page: {found.get('blocks')}")
 
-    def click_manage_login(self, wid, manage=None):
-        """Clicks "管理端登录" (the left button) until the management page is asked
-        for; a click before the configuration is applied only shows a notice."""
-        manage = manage or self.login_buttons(wid)[0]
-        for _ in range(3):
-            self.click(wid, manage)
-            try:
-                return self.standin.wait_request("/manage/", timeout=8)[0]
-            except AssertionError:
-                continue
-        raise AssertionError("the management page was never asked for")
+    def loading_shown(self, wid, buttons):
+        """Whether the loading line ("系统初始化中" with its spinner) is drawn in
+        its slot under the log-in buttons."""
+        shot = self.display.screenshot(wid, os.path.join(self.home, "slot.png"))
+        left, right = buttons[0], buttons[1]
+        top = left["y"] + left["height"]
+        slot = {"x": left["x"], "y": top + 4, "width": right["x"] + right["width"] - left["x"], "height": 22}
+        return drive.bright_pixels(shot, slot) > 30
+
+    def wait_configured(self, wid):
+        """Waits until the answer is applied (the loading line has gone); gives the buttons."""
+        buttons = self.login_buttons(wid)
+        drive.wait_until(lambda: not self.loading_shown(wid, buttons), "the loading line goes", step=0.5)
+        return buttons
+
+    def click_manage_login(self, wid):
+        """Clicks "管理端登录" (the left button) once the configuration is applied."""
+        manage = self.wait_configured(wid)[0]
+        self.click(wid, manage)
+        return self.standin.wait_request("/manage/")[0]
 
     def click(self, wid, block):
         self.display.click(wid, block["x"] + block["width"] / 2, block["y"] + block["height"] / 2)
@@ -172,7 +181,12 @@ def test_the_whole_road_to_exit_code_0(case):
     drive.wait_until(lambda: service.opened_addresses(home) == ["https://www.zolvi.example/help?x=1"],
                      "the default program is given the address")
 
-    # Closing the second window asks first; Return confirms.
+    # Closing the second window asks first: closing the box keeps the window,
+    # Return confirms.
+    case.close_with_confirmation("second window", "Escape")
+    case.display.window_gone(QUESTION_TITLE)
+    time.sleep(0.5)
+    assert case.display.windows("second window") and launcher.running()
     case.close_with_confirmation("second window")
     case.display.window_gone("second window")
     assert launcher.running()
@@ -206,15 +220,17 @@ def test_configuration_that_is_not_json_keeps_the_page_loading(case):
     case.start()
     main = case.display.window(MAIN_TITLE)
     case.standin.wait_request(CONFIG, timeout=drive.WAIT, count=2)
-    # The buttons do nothing yet: the address is still empty.
-    manage, _chat = case.login_buttons(main)
-    case.click(main, manage)
+    buttons = case.login_buttons(main)
+    assert case.loading_shown(main, buttons)
+    # The buttons only give a notice: the address is still empty.
+    case.click(main, buttons[0])
     case.standin.wait_request(CONFIG, timeout=drive.WAIT, count=3)
+    assert case.loading_shown(main, buttons)
     assert not case.standin.requests("/manage/")
     assert case.display.windows(MAIN_TITLE)
     # Once the host answers properly the next retry succeeds.
     case.standin.set_config("json")
-    case.click_manage_login(main, manage)
+    case.click_manage_login(main)
     case.standin.wait_loaded("manageWindow")
     case.close_with_confirmation(MANAGE_TITLE)
     assert case.launcher.exit_code() == 0

@@ -166,6 +166,7 @@ class Standin:
         self._config_mode = "json"
         self._manage_host = SERVICE_HOSTS[0]
         self._config_body = None
+        self.poll_hold = POLL_HOLD
         self._server = _Server(("127.0.0.1", 0), _Proxy)
         self._server.standin = self
         self.port = self._server.server_address[1]
@@ -249,6 +250,10 @@ class Standin:
         return self.wait_report(lambda r: r.get("kind") == "result" and r.get("seq") == seq, timeout,
                                 f"{action} on {page}")
 
+    def launcher_env(self, home, base=None):
+        """The environment for build/zolvi pointed at this stand-in (see launcher_env below)."""
+        return launcher_env(self, home, base)
+
     def close(self):
         self._server.shutdown()
         self._server.server_close()
@@ -292,7 +297,7 @@ class Standin:
             return 200, json.dumps(self.config()), "application/javascript; charset=utf-8"
         if path == "/control/next" and method == "GET":
             page = (query.get("page") or [""])[0]
-            action = self._next_action(page, POLL_HOLD)
+            action = self._next_action(page, self.poll_hold)
             return (200, json.dumps(action), "application/json") if action else (204, b"", "text/plain")
         if path == "/control/report" and method == "POST":
             try:
@@ -399,8 +404,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--dir", required=True, help="folder for the certificate")
     parser.add_argument("--config-host", default=DEFAULT_CONFIG_HOST)
+    parser.add_argument("--config-down", type=float, default=0, help="refuse the configuration host for N seconds")
+    parser.add_argument("--config", default="json", choices=("json", "not_json", "outsider"))
     args = parser.parse_args()
     standin = Standin(args.dir, args.config_host)
+    standin.set_config(args.config)
+    if args.config_down:
+        standin.config_down(args.config_down)
     print(json.dumps({"proxy": standin.proxy, "cert": standin.cert, "hosts": standin.hosts}), flush=True)
     try:
         while True:
