@@ -204,10 +204,12 @@ def test_configuration_host_down_for_12_seconds_at_start(case):
     case.standin.wait_request(CONFIG, timeout=12 + 3 * 5 + drive.WAIT)
     refusals = case.config_requests(refused=True)
     assert len(refusals) >= 2, refusals
-    # One attempt at a time, each 5 s after the failure before it.
+    # One attempt at a time, each 5 s after the failure before it, until one
+    # gets through once the host is up.
     times = [r["time"] for r in refusals] + [case.config_requests()[0]["time"]]
     gaps = [b - a for a, b in zip(times, times[1:])]
     assert all(g >= 4.5 for g in gaps), gaps
+    assert times[-1] - times[0] >= 12, times
     case.click_manage_login(case.display.window(MAIN_TITLE))
     case.standin.wait_loaded("manageWindow")
     case.display.window_gone(MAIN_TITLE)

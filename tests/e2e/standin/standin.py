@@ -163,6 +163,7 @@ class Standin:
         self._queues = {}
         self._seq = 0
         self._config_down_until = 0.0
+        self._config_down_for = None
         self._config_mode = "json"
         self._manage_host = SERVICE_HOSTS[0]
         self._config_body = None
@@ -176,10 +177,15 @@ class Standin:
 
     # --- knobs ---------------------------------------------------------------
 
-    def config_down(self, seconds):
-        """Refuse the configuration host's tunnel (502) for the next `seconds`."""
+    def config_down(self, seconds, from_first_attempt=True):
+        """Refuse the configuration host's tunnel (502) for `seconds`, counted
+        from the first attempt to reach it (so a slow start of the launcher
+        does not eat into the time), or from now."""
         with self._lock:
-            self._config_down_until = time.monotonic() + seconds
+            if from_first_attempt:
+                self._config_down_for, self._config_down_until = seconds, 0.0
+            else:
+                self._config_down_for, self._config_down_until = None, time.monotonic() + seconds
 
     def set_config(self, mode="json", body=None):
         """mode: "json" (the normal answer), "not_json" (an HTML page with
@@ -269,9 +275,14 @@ class Standin:
     def _tunnel_allowed(self, target):
         if target not in self._known:
             return False
+        if target != _authority(self.config_host).lower():
+            return True
         with self._lock:
-            down = time.monotonic() < self._config_down_until
-        return not (down and target == _authority(self.config_host).lower())
+            now = time.monotonic()
+            if self._config_down_for is not None:
+                self._config_down_until = now + self._config_down_for
+                self._config_down_for = None
+            return now >= self._config_down_until
 
     def _next_action(self, page, hold):
         deadline = time.monotonic() + hold

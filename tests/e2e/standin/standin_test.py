@@ -80,11 +80,14 @@ def test_configuration_answers_by_mode(s, folder):
 
 
 def test_configuration_host_down_then_up(s, folder):
-    s.config_down(1.5)
-    assert proxy_status(s, "CONNECT config.zolvi.example:443 HTTP/1.1").startswith("HTTP/1.1 502")
-    assert get(s, "manage.zolvi.example", "/manage/")[0] == 200  # only that host is down
-    time.sleep(1.6)
-    assert get(s, "config.zolvi.example", service.CONFIG_PATH)[0] == 200
+    for from_first_attempt in (True, False):
+        s.config_down(1.5, from_first_attempt)
+        if from_first_attempt:
+            time.sleep(1.6)  # the time only starts with the first attempt
+        assert proxy_status(s, "CONNECT config.zolvi.example:443 HTTP/1.1").startswith("HTTP/1.1 502")
+        assert get(s, "manage.zolvi.example", "/manage/")[0] == 200  # only that host is down
+        time.sleep(1.6)
+        assert get(s, "config.zolvi.example", service.CONFIG_PATH)[0] == 200
 
 
 def test_control_channel_hands_out_actions_in_order_and_collects_reports(s, folder):
