@@ -87,6 +87,10 @@ class Display:
         return {"x": int(info["Absolute upper-left X"]), "y": int(info["Absolute upper-left Y"]),
                 "width": int(info["Width"]), "height": int(info["Height"])}
 
+    def active_window(self):
+        out = self.run("xprop", "-root", "_NET_ACTIVE_WINDOW")
+        return int(out.split("#")[-1].split(",")[0].strip(), 16) if "#" in out else 0
+
     def activate(self, wid):
         if self.wm:
             self.run("xdotool", "windowactivate", "--sync", str(wid))

@@ -161,12 +161,18 @@ def test_the_whole_road_to_exit_code_0(case):
     assert second["href"] == "https://chat.zolvi.example/chat/", second
     case.display.window("second window")
 
-    # A window that exists is brought forward instead.
+    # A window that exists is brought back from minimised and forward instead.
+    second_id = case.display.window("second window")
+    case.display.run("xdotool", "windowminimize", second_id)
+    hidden = lambda: "_NET_WM_STATE_HIDDEN" in case.display.run("xprop", "-id", second_id, "_NET_WM_STATE")
+    drive.wait_until(hidden, "the second window is minimised")
     again = s.call("manageWindow", "open_window", label="second", url="https://chat.zolvi.example/other/",
                    title="ignored")
     assert again["ok"] and again["value"] is None, again
     launcher.wait_line("窗口已经打开 second")
-    assert not case.display.windows("ignored")
+    drive.wait_until(lambda: not hidden(), "the second window is restored")
+    drive.wait_until(lambda: case.display.active_window() == int(second_id), "the second window is in front")
+    assert not case.display.windows("ignored") and not s.requests("/other/")
 
     # Events travel between the two pages.
     assert s.call("manageWindow", "listen", event="road-ping")["ok"]
