@@ -176,9 +176,17 @@ void test_backend::page_post(const std::string& label, nlohmann::json request) {
   auto it = records_.find(label);
   if (it == records_.end()) return;
   host_->page_message(*it->second, std::move(request), [this, label](page_command_answer answer) {
-    std::lock_guard lock(mutex_);
-    replies_.emplace_back(label, std::move(answer));
+    {
+      std::lock_guard lock(mutex_);
+      replies_.emplace_back(label, std::move(answer));
+    }
+    replied_.notify_all();
   });
+}
+
+bool test_backend::wait_for_replies(std::size_t count, std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return replied_.wait_for(lock, limit, [&] { return replies_.size() >= count; });
 }
 
 std::vector<std::pair<std::string, page_command_answer>> test_backend::replies() const {

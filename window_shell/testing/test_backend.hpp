@@ -3,6 +3,8 @@
 // scheme and page messages made directly. Deterministic: nothing runs unless
 // the test runs the loop.
 #pragma once
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
@@ -74,6 +76,9 @@ class test_backend final : public backend {
   // The page of the window goes to another address (a link, a redirect).
   void navigate(const std::string& label, const std::string& address);
   std::vector<std::pair<std::string, page_command_answer>> replies() const;
+  // Waits until `count` answers have arrived in all (answers of tasks come
+  // from other threads), or until `limit` has passed. False on timeout.
+  bool wait_for_replies(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
   // Every window ever created, by label (the latest of a label).
   const test_window_state* window(const std::string& label) const;
@@ -86,6 +91,7 @@ class test_backend final : public backend {
   backend_host* host_ = nullptr;
   std::thread::id loop_thread_;
   mutable std::mutex mutex_;
+  mutable std::condition_variable replied_;
   std::deque<std::function<void()>> queue_;
   bool ended_ = false;
   std::map<std::string, std::shared_ptr<test_window_state>> windows_;

@@ -1,0 +1,301 @@
+#!/usr/bin/env python3
+"""The launcher as a process: one copy per user, the close of `main`, the
+question before any other window closes, and the two page commands that reach
+outside the program, run with the real build/zolvi (a test build) under Xvfb.
+
+Every request of its web views goes to the stand-in service on loopback, so no
+case reaches another machine. Each case starts its own X server, window
+manager, stand-in and launcher, bounds every wait and ends what it started.
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "standin"))
+import launcher_driver as drive  # noqa: E402
+import standin as service  # noqa: E402
+
+MAIN_TITLE, MANAGE_TITLE, QUESTION_TITLE = "Zolvi", "Zolvi管理后台", "提示信息"
+CLOSE_LINE, NOT_FOUND_LINE = "--------- 请求关闭窗口", "--------- window not found"
+BUTTON_BLUE = (64, 158, 255)  # the welcome page's log-in buttons
+COPIES = 20
+
+
+class Case:
+    def __init__(self, args):
+        self.args = args
+        self.home = tempfile.mkdtemp(prefix="zolvi-launcher-")
+        self.user = os.path.join(self.home, "user")
+        self.processes = []
+        self.launcher = self.display = self.standin = None
+        try:
+            self.standin = service.Standin(os.path.join(self.home, "standin"), args.config_host)
+            self.display = drive.Display()
+            self.display.start_window_manager(self.home)
+            self.env = dict(service.launcher_env(self.standin, self.user), DISPLAY=self.display.name)
+        except BaseException:
+            self.close()
+            raise
+
+    def start(self, stdout=subprocess.PIPE):
+        self.launcher = drive.Launcher(self.args.zolvi, self.env, self.display, stdout=stdout)
+        return self.launcher
+
+    def close(self):
+        for proc in self.processes:
+            if proc.poll() is None:
+                proc.kill()
+            proc.wait()
+        for part in (self.launcher, self.display, self.standin):
+            if part:
+                try:
+                    part.close()
+                except Exception:
+                    traceback.print_exc()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def close_request(self, wid):
+        drive.close_request(self.display, self.args.close, wid)
+
+    def to_management_page(self, stdout=subprocess.PIPE):
+        """Starts the launcher and logs in: ends with the service's management
+        page loaded in manageWindow, whose page then calls the launcher."""
+        self.start(stdout)
+        main = self.display.window(MAIN_TITLE)
+        self.standin.wait_request(service.CONFIG_PATH, timeout=drive.WAIT)
+        manage = drive.wait_until(lambda: self.login_button(main), "the log-in buttons are painted", step=0.5)
+        for _ in range(3):
+            # A click before the configuration has been applied only shows a notice.
+            self.display.click(main, manage["x"] + manage["width"] / 2, manage["y"] + manage["height"] / 2)
+            try:
+                self.standin.wait_request("/manage/", timeout=8)
+                break
+            except AssertionError:
+                continue
+        self.standin.wait_loaded("manageWindow")
+        self.display.window_gone(MAIN_TITLE)
+
+    def login_button(self, wid):
+        """The left one of the two log-in buttons side by side, from a screenshot."""
+        shot = self.display.screenshot(wid, os.path.join(self.home, "welcome.png"))
+        blocks = [b for b in drive.find_blocks(shot, BUTTON_BLUE) if 20 <= b["height"] <= 60]
+        for first in blocks:
+            row = sorted((b for b in blocks if abs(b["y"] - first["y"]) <= 2), key=lambda b: b["x"])
+            if len(row) >= 2:
+                return row[0]
+        return None
+
+    def hidden(self, wid):
+        return "_NET_WM_STATE_HIDDEN" in self.display.run("xprop", "-id", str(wid), "_NET_WM_STATE")
+
+    def active(self):
+        out = self.display.run("xprop", "-root", "_NET_ACTIVE_WINDOW")
+        return int(out.split("#")[-1].split(",")[0].strip(), 16) if "#" in out else 0
+
+
+def copy_of(case):
+    """Another copy with the same user's environment, run to its end."""
+    return subprocess.run([case.args.zolvi], env=case.env, stdin=subprocess.DEVNULL, capture_output=True,
+                          timeout=drive.WAIT)
+
+
+def test_a_second_copy_ends_with_0_and_shows_and_writes_nothing(case):
+    first = case.start()
+    main = case.display.window(MAIN_TITLE)
+    for _ in range(2):
+        second = copy_of(case)
+        assert (second.returncode, second.stdout, second.stderr) == (0, b"", b""), second
+    assert case.display.windows(MAIN_TITLE) == [main]
+    assert first.running()
+
+    # Once the first copy has ended, the next one is the first instance.
+    case.close_request(main)
+    assert first.exit_code() == 0
+    again = case.start()
+    case.display.window(MAIN_TITLE)
+    assert again.running()
+
+
+def test_twenty_copies_started_together_leave_exactly_one(case):
+    # Every copy waits on one pipe and is let go by its end-of-file, so they
+    # all take the guard at the same moment.
+    gate_read, gate_write = os.pipe()
+    for _ in range(COPIES):
+        case.processes.append(subprocess.Popen(["sh", "-c", 'read _ignored; exec "$0"', case.args.zolvi],
+                                               env=case.env, stdin=gate_read, stdout=subprocess.PIPE,
+                                               stderr=subprocess.PIPE, start_new_session=True))
+    os.close(gate_read)
+    os.close(gate_write)
+
+    drive.wait_until(lambda: sum(p.poll() is not None for p in case.processes) >= COPIES - 1,
+                     f"{COPIES - 1} copies have ended")
+    ended = [p for p in case.processes if p.poll() is not None]
+    running = [p for p in case.processes if p.poll() is None]
+    assert len(running) == 1 and len(ended) == COPIES - 1, [p.returncode for p in case.processes]
+    for p in ended:
+        out, err = p.communicate(timeout=drive.WAIT)
+        assert (p.returncode, out, err) == (0, b"", b""), (p.returncode, out, err)
+    main = case.display.window(MAIN_TITLE)
+    time.sleep(1)  # a late copy would have shown its window by now
+    assert case.display.windows(MAIN_TITLE) == [main]
+
+    winner = running[0]
+    case.close_request(main)
+    out, err = winner.communicate(timeout=drive.WAIT)
+    assert winner.returncode == 0, (winner.returncode, err[-2000:])
+
+
+def test_closing_main_alone_asks_nothing_and_ends_with_0(case):
+    launcher = case.start()
+    main = case.display.window(MAIN_TITLE)
+    case.close_request(main)
+    assert launcher.exit_code() == 0
+    assert CLOSE_LINE not in launcher.out, launcher.out
+    assert not case.display.windows(QUESTION_TITLE)
+
+
+def test_a_window_opened_by_a_page_is_brought_back_and_asks_before_it_closes(case):
+    case.to_management_page()
+    s, launcher = case.standin, case.launcher
+
+    opened = s.call("manageWindow", "open_window", label="extra", url="https://chat.zolvi.example/page/",
+                    title="额外窗口")
+    assert opened == dict(opened, ok=True, value=None), opened
+    launcher.wait_line(NOT_FOUND_LINE)
+    s.wait_loaded("extra")
+    extra = case.display.window("额外窗口")
+    size = case.display.geometry(extra)
+    assert (size["width"], size["height"]) == (900, 600), size
+
+    # The label of an open window: restored, brought to the front, its page and title kept.
+    case.display.run("xdotool", "windowminimize", extra, check=True)
+    drive.wait_until(lambda: case.hidden(extra), "the window is minimised")
+    again = s.call("manageWindow", "open_window", label="extra", url="https://chat.zolvi.example/other/",
+                   title="不该出现")
+    assert again == dict(again, ok=True, value=None), again
+    launcher.wait_line("窗口已经打开 extra")
+    drive.wait_until(lambda: not case.hidden(extra), "the window is restored")
+    drive.wait_until(lambda: case.active() == int(extra), "the window is in front")
+    assert not case.display.windows("不该出现")
+    assert launcher.out.count(NOT_FOUND_LINE) == 1, launcher.out
+
+    # A close asks first; Escape keeps the window.
+    case.close_request(extra)
+    launcher.wait_line(CLOSE_LINE)
+    question = case.display.window(QUESTION_TITLE)
+    assert "not found" in case.display.run("xprop", "-id", question, "WM_TRANSIENT_FOR")  # no owner window
+    assert case.display.windows("额外窗口") == [extra]
+    case.display.key(question, "Escape")
+    case.display.window_gone(QUESTION_TITLE)
+    time.sleep(1)  # a close that Escape let through would have taken the window by now
+    assert case.display.windows("额外窗口") == [extra]
+
+    # The next close asks again; Return confirms, as the first button is the default.
+    case.close_request(extra)
+    launcher.wait_line(CLOSE_LINE, count=2)
+    question = case.display.window(QUESTION_TITLE)
+    case.display.key(question, "Return")
+    case.display.window_gone("额外窗口")
+    assert launcher.out.count(CLOSE_LINE) == 2, launcher.out
+    assert launcher.running()
+
+
+def test_an_output_nobody_reads_loses_the_lines_and_nothing_else(case):
+    # The standard output is a pipe whose reader has gone: every line fails.
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    try:
+        case.to_management_page(stdout=write_end)
+    finally:
+        os.close(write_end)
+    s, launcher = case.standin, case.launcher
+
+    # The window is still built after its not-found line failed.
+    opened = s.call("manageWindow", "open_window", label="extra", url="https://chat.zolvi.example/page/",
+                    title="额外窗口")
+    assert opened == dict(opened, ok=True, value=None), opened
+    extra = case.display.window("额外窗口")
+    again = s.call("manageWindow", "open_window", label="extra", url="", title="")
+    assert again == dict(again, ok=True, value=None), again
+
+    # The close is still held back and asked about after its line failed.
+    case.close_request(extra)
+    question = case.display.window(QUESTION_TITLE)
+    assert case.display.windows("额外窗口") == [extra]
+    case.display.key(question, "Return")
+    case.display.window_gone("额外窗口")
+
+    case.close_request(case.display.window(MANAGE_TITLE))
+    case.display.key(case.display.window(QUESTION_TITLE), "Return")
+    assert launcher.exit_code() == 0, launcher.err[-10:]
+
+
+ADDRESSES = [
+    # (address, admitted)
+    ("https://www.zolvi.example/帮助 页/a b?q=1#top", True),
+    ("MAILTO:someone@zolvi.example", True),
+    ("tel:+86-10-1234", True),
+    ("Http://www.zolvi.example/", True),
+    (" https://www.zolvi.example/", False),
+    ("file:///etc/passwd", False),
+    ("ftp://www.zolvi.example/", False),
+    ("", False),
+]
+
+
+def test_open_default_brower_hands_admitted_addresses_to_the_default_program(case):
+    case.to_management_page()
+    s = case.standin
+    admitted = []
+    for address, ok in ADDRESSES:
+        answer = s.call("manageWindow", "open_default_brower", url=address)
+        assert answer["ok"] is ok, (address, answer)
+        if ok:
+            assert answer["value"] is None, (address, answer)
+            admitted.append(address)
+            # One at a time: the default program appends what it is given.
+            drive.wait_until(lambda: service.opened_addresses(case.user) == admitted,
+                             f"the default program is given {address!r} (got {service.opened_addresses(case.user)})")
+    wrong = s.call("manageWindow", "invoke", cmd="open_default_brower", args={"url": 5})
+    assert wrong == dict(wrong, ok=False, error="invalid args `url` for command `open_default_brower`: "
+                                                "invalid type: integer `5`, expected a string"), wrong
+    time.sleep(1)  # a refused address that went out anyway would have arrived by now
+    assert service.opened_addresses(case.user) == admitted
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--zolvi", required=True)
+    parser.add_argument("--close", required=True)
+    parser.add_argument("--config-host", default=service.DEFAULT_CONFIG_HOST)
+    parser.add_argument("-k", default="", help="run only the cases whose name holds this")
+    args = parser.parse_args()
+    cases = [(name, fn) for name, fn in globals().items() if name.startswith("test_") and args.k in name]
+    failed = 0
+    for name, fn in cases:
+        started = time.time()
+        case = None
+        try:
+            case = Case(args)
+            fn(case)
+            print(f"PASS {name} ({time.time() - started:.1f}s)", flush=True)
+        except Exception:
+            failed += 1
+            print(f"FAIL {name}\n{traceback.format_exc()}", flush=True)
+            if case and case.launcher:
+                print("launcher stdout:", case.launcher.out[-20:], "\nstderr:", case.launcher.err[-20:], flush=True)
+        finally:
+            if case:
+                case.close()
+    print(f"{len(cases) - failed} of {len(cases)} launcher cases passed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,283 @@
+// The launcher's three page commands through the real command bridge, on the
+// hand-driven backend with the real application context: who may call them,
+// the window that open_window builds or brings forward, and the address that
+// open_default_brower hands on.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "context/app/app_context.hpp"
+#include "context/window_settings/window_settings.hpp"
+#include "src/lib/launcher.hpp"
+#include "window_shell/core/app/application.hpp"
+#include "window_shell/core/opener/url_opener.hpp"
+#include "window_shell/testing/test_backend.hpp"
+#include "zolvi/build_settings.hpp"
+
+namespace {
+
+// Stands in for the system's default handler; the first registration wins,
+// so it is registered ahead of the opener plug-in's own.
+class recording_opener final : public zs::url_opener {
+ public:
+  zs::status open_with_default_handler(std::string address) override {
+    std::lock_guard lock(mutex_);
+    opened_.push_back(address);
+    changed_.notify_all();
+    if (fail_) return zs::error{"no application is registered for this address (code 1)"};
+    return zs::success();
+  }
+  zs::status open_with_program(std::string address, const std::string&) override {
+    return open_with_default_handler(std::move(address));
+  }
+  std::vector<std::string> opened() const {
+    std::lock_guard lock(mutex_);
+    return opened_;
+  }
+  bool wait_for(std::size_t count) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return opened_.size() >= count; });
+  }
+  void fail(bool on) {
+    std::lock_guard lock(mutex_);
+    fail_ = on;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  std::vector<std::string> opened_;
+  bool fail_ = false;
+};
+
+class recording_opener_plugin final : public zs::plugin {
+ public:
+  explicit recording_opener_plugin(std::shared_ptr<recording_opener> opener) : opener_(std::move(opener)) {}
+  std::string name() const override { return "recording-opener"; }
+  zs::status initialize(zs::app_handle& app, const nlohmann::json&) override {
+    app.register_state<zs::url_opener>(opener_);
+    return zs::success();
+  }
+
+ private:
+  std::shared_ptr<recording_opener> opener_;
+};
+
+struct launcher {
+  std::unique_ptr<zs::testing::test_backend> backend;
+  std::shared_ptr<zs::application> app;
+  std::shared_ptr<recording_opener> opener = std::make_shared<recording_opener>();
+  std::string key;
+
+  explicit launcher(std::string origin = "zolvi://localhost")
+      : backend(std::make_unique<zs::testing::test_backend>(std::move(origin))) {
+    auto assembled = zolvi::assemble_launcher();
+    EXPECT_TRUE(assembled.ok());
+    zs::app_builder builder = std::move(assembled).value();
+    key = builder.page_call_key;
+    builder.plugins.insert(builder.plugins.begin(), std::make_unique<recording_opener_plugin>(opener));
+    auto built = zs::application::build(std::move(builder), zolvi::build_app_context(), *backend,
+                                        {"com.zolvipc2.app", true});
+    EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.failure().text);
+    app = built.value();
+    backend->run([a = app] { a->start(); });
+    backend->run_pending();
+  }
+
+  // Posts a call from the page in `label` and waits for its answer, which a
+  // task sends from its own thread.
+  zs::page_command_answer call(const std::string& cmd, nlohmann::json payload = nlohmann::json::object(),
+                               const std::string& label = "main") {
+    const auto before = backend->replies().size();
+    backend->page_post(label, {{"cmd", cmd},
+                               {"callback", 1},
+                               {"error", 2},
+                               {"payload", std::move(payload)},
+                               {"raw", false},
+                               {"headers", nlohmann::json::object()},
+                               {"key", key}});
+    if (!backend->wait_for_replies(before + 1)) {
+      ADD_FAILURE() << cmd << ": no answer";
+      return zs::page_command_answer::failure("no answer");
+    }
+    backend->run_pending();  // what the task handed to the loop
+    return backend->replies()[before].second;
+  }
+};
+
+const std::string service_page = "https://manage.zolvi.example/manage/?time=1";
+
+TEST(launcher_commands, only_the_programs_own_pages_and_the_services_pages_may_call_them) {
+  for (const std::string origin : {"zolvi://localhost", "http://zolvi.localhost"}) {
+    const std::string other_origin = origin == "zolvi://localhost" ? "http://zolvi.localhost" : "zolvi://localhost";
+    struct row {
+      std::string page;
+      bool admitted;
+    } rows[] = {
+        {origin + "/index.html", true},
+        {origin + "/", true},
+        {service_page, true},
+        {"https://chat.zolvi.example/chat/", true},
+        {"https://outsider.example/manage/", false},
+        {"https://manage.zolvi.example.outsider.example/", false},
+        {"http://manage.zolvi.example/manage/", false},
+        {other_origin + "/index.html", false},
+        {"about:blank", false},
+    };
+    for (const row& r : rows) {
+      SCOPED_TRACE(origin + " calls from " + r.page);
+      launcher l(origin);
+      l.backend->navigate("main", r.page);
+      auto key = l.call("get_tauri_key", {{"anything", 1}});
+      if (r.admitted) {
+        EXPECT_TRUE(key.ok);
+        EXPECT_EQ(key.body, std::string(zolvi::build::client_key));
+        continue;
+      }
+      EXPECT_FALSE(key.ok);
+      EXPECT_EQ(key.body, "Command get_tauri_key not allowed by ACL");
+
+      // Refused before anything is read or done.
+      testing::internal::CaptureStdout();
+      auto opened = l.call("open_window", {{"label", "sneaky"}, {"url", "https://chat.zolvi.example/"}, {"title", "x"}});
+      auto browsed = l.call("open_default_brower", {{"url", "https://www.zolvi.example/"}});
+      EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+      EXPECT_FALSE(opened.ok);
+      EXPECT_EQ(opened.body, "Command open_window not allowed by ACL");
+      EXPECT_FALSE(browsed.ok);
+      EXPECT_EQ(browsed.body, "Command open_default_brower not allowed by ACL");
+      EXPECT_FALSE(l.app->find_window("sneaky"));
+      EXPECT_TRUE(l.opener->opened().empty());
+    }
+  }
+}
+
+TEST(launcher_commands, open_window_builds_a_900_by_600_window_or_brings_the_open_one_forward) {
+  launcher l;
+  l.backend->navigate("main", service_page);
+
+  testing::internal::CaptureStdout();
+  auto opened = l.call("open_window", {{"label", "extra"}, {"url", "https://chat.zolvi.example/chat/"}, {"title", "额外窗口"}});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "--------- window not found\n");
+  ASSERT_TRUE(opened.ok) << opened.body.dump();
+  EXPECT_TRUE(opened.body.is_null());
+  const zs::testing::test_window_state* extra = l.backend->window("extra");
+  ASSERT_TRUE(extra);
+  const zolvi::window_settings defaults;
+  EXPECT_EQ(extra->address, "https://chat.zolvi.example/chat/");
+  EXPECT_EQ(extra->settings.title, "额外窗口");
+  EXPECT_EQ(extra->settings.width, 900.0);
+  EXPECT_EQ(extra->settings.height, 600.0);
+  EXPECT_EQ(extra->settings.devtools, std::optional<bool>(false));
+  // Not centred and not fixed in size like main: the shell's defaults.
+  EXPECT_EQ(extra->settings.center, defaults.center);
+  EXPECT_EQ(extra->settings.resizable, defaults.resizable);
+  EXPECT_EQ(extra->settings.maximizable, defaults.maximizable);
+
+  // The label of an open window: restored before it is focused; its page
+  // and title stay whatever the call says.
+  l.backend->minimize("extra");
+  testing::internal::CaptureStdout();
+  auto again = l.call("open_window", {{"label", "extra"}, {"url", "https://chat.zolvi.example/other/"}, {"title", "x"}});
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "窗口已经打开 extra\n");
+  ASSERT_TRUE(again.ok);
+  EXPECT_TRUE(again.body.is_null());
+  EXPECT_EQ(extra->restore_count, 1);
+  EXPECT_EQ(extra->focus_count, 1);
+  EXPECT_FALSE(extra->minimized);
+  EXPECT_TRUE(extra->focused);
+  EXPECT_EQ(extra->settings.title, "额外窗口");
+  EXPECT_EQ(extra->address, "https://chat.zolvi.example/chat/");
+
+  // An argument error is answered, and the window is not touched: the later
+  // arguments are not read once one fails.
+  struct row {
+    nlohmann::json arguments;
+    std::string error;
+  } errors[] = {
+      {{{"label", 5}}, "invalid args `label` for command `open_window`: invalid type: integer `5`, expected a string"},
+      {{{"label", "extra"}}, "invalid args `url` for command `open_window`: command open_window missing required key url"},
+      {{{"label", "extra"}, {"url", ""}, {"title", nullptr}},
+       "invalid args `title` for command `open_window`: invalid type: null, expected a string"},
+  };
+  for (const row& r : errors) {
+    testing::internal::CaptureStdout();
+    auto answer = l.call("open_window", r.arguments);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << r.arguments.dump();
+    EXPECT_FALSE(answer.ok);
+    EXPECT_EQ(answer.body, r.error);
+  }
+  EXPECT_EQ(extra->restore_count, 1);
+  EXPECT_EQ(extra->focus_count, 1);
+}
+
+TEST(launcher_commands, open_window_on_a_relative_address_shows_the_programs_own_pages) {
+  for (const std::string origin : {"zolvi://localhost", "http://zolvi.localhost"}) {
+    launcher l(origin);
+    l.backend->navigate("main", service_page);
+    // The empty label and the empty title are texts like any other.
+    auto opened = l.call("open_window", {{"label", ""}, {"url", ""}, {"title", ""}});
+    ASSERT_TRUE(opened.ok) << origin << " " << opened.body.dump();
+    const auto* window = l.backend->window("");
+    ASSERT_TRUE(window) << origin;
+    EXPECT_EQ(window->address.rfind(origin + "/", 0), 0u) << window->address;
+    EXPECT_EQ(window->settings.title, "");
+    EXPECT_EQ(l.backend->fetch("", window->address).status, 200) << origin;
+  }
+}
+
+TEST(launcher_commands, open_default_brower_hands_on_admitted_addresses_unchanged_and_refuses_the_rest) {
+  launcher l;
+  l.backend->navigate("main", service_page);
+  struct row {
+    nlohmann::json url;
+    bool admitted;
+  } rows[] = {
+      {"https://www.zolvi.example/帮助 页/a b?q=1", true},
+      {"HTTPS://WWW.ZOLVI.EXAMPLE/", true},
+      {"mailto:someone@zolvi.example", true},
+      {"tel:+86-10-1234", true},
+      {" https://www.zolvi.example/", false},
+      {"", false},
+      {"file:///etc/passwd", false},
+      {"/usr/bin/env", false},
+      {"zolvi://localhost/index.html", false},
+  };
+  std::vector<std::string> handed_on;
+  for (const row& r : rows) {
+    auto answer = l.call("open_default_brower", {{"url", r.url}, {"other", 1}});
+    EXPECT_EQ(answer.ok, r.admitted) << r.url << " " << answer.body.dump();
+    if (r.admitted) {
+      EXPECT_TRUE(answer.body.is_null());
+      handed_on.push_back(r.url.get<std::string>());
+    } else {
+      EXPECT_TRUE(answer.body.is_string());
+    }
+    EXPECT_EQ(l.opener->opened(), handed_on);
+  }
+
+  auto missing = l.call("open_default_brower", {{"address", "https://www.zolvi.example/"}});
+  EXPECT_EQ(missing.body,
+            "invalid args `url` for command `open_default_brower`: command open_default_brower missing required key url");
+  EXPECT_EQ(l.opener->opened(), handed_on);
+
+  // An address the system cannot open leaves the call unanswered; the next
+  // call is served as usual.
+  l.opener->fail(true);
+  const auto before = l.backend->replies().size();
+  l.backend->page_post("main", {{"cmd", "open_default_brower"}, {"callback", 1}, {"error", 2},
+                                {"payload", {{"url", "tel:0"}}}, {"raw", false},
+                                {"headers", nlohmann::json::object()}, {"key", l.key}});
+  ASSERT_TRUE(l.opener->wait_for(handed_on.size() + 1));
+  l.opener->fail(false);
+  auto next = l.call("open_default_brower", {{"url", "tel:1"}});
+  EXPECT_TRUE(next.ok);
+  ASSERT_TRUE(l.opener->wait_for(handed_on.size() + 2));
+  EXPECT_EQ(l.backend->replies().size(), before + 1);
+}
+
+}  // namespace
