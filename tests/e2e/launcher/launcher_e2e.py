@@ -71,14 +71,18 @@ class Case:
         self.standin.wait_request(service.CONFIG_PATH, timeout=drive.WAIT)
         manage = drive.wait_until(lambda: self.login_button(main), "the log-in buttons are painted", step=0.5)
         for _ in range(3):
-            # A click before the configuration has been applied only shows a notice.
+            # A click before the configuration has been applied only shows a
+            # notice; one that worked takes main away, so look before clicking again.
+            if self.standin.requests("/manage/") or not self.display.windows(MAIN_TITLE):
+                break
             self.display.click(main, manage["x"] + manage["width"] / 2, manage["y"] + manage["height"] / 2)
             try:
-                self.standin.wait_request("/manage/", timeout=8)
+                self.standin.wait_request("/manage/", timeout=10)
                 break
             except AssertionError:
                 continue
-        self.standin.wait_loaded("manageWindow")
+        self.standin.wait_request("/manage/", timeout=drive.WAIT)
+        self.standin.wait_loaded("manageWindow", timeout=drive.WAIT)
         self.display.window_gone(MAIN_TITLE)
 
     def login_button(self, wid):
