@@ -1,14 +1,24 @@
 #!/usr/bin/env python3
 """Runs the bridge round-trip benchmark and its floor alternately under one Xvfb
-and prints the medians and their ratio (the bridge should stay within 1.25x)."""
+and prints the medians and their ratio (the bridge should stay within 1.25x).
+The floor runs in two forms: messages and answers as objects, and as JSON
+text (the form the shell's transport uses); the ratio is given for both.
+
+Both programs run pinned to the same cores (--cores, taskset), one after the
+other in every round, so a change of load on the machine reaches both alike.
+Besides the ratio of the two medians the script prints the median of the
+per-round ratios, which pairs each shell run with the floor run next to it.
+
+    python3 bench/bridge/run_bench.py --build build --rounds 15 --count 1500 --cores 4-7
+"""
 import argparse
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 
 def start_display():
@@ -27,8 +37,10 @@ def start_display():
     return proc, ":" + number.decode().strip()
 
 
-def run(cmd, env):
-    out = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=120).stdout
+def run(cmd, env, cores):
+    if cores:
+        cmd = ["taskset", "-c", cores, *cmd]
+    out = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=180).stdout
     return json.loads(out.strip().splitlines()[-1])
 
 
@@ -36,29 +48,47 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(here, "..", "..", "build"))
-    parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--count", type=int, default=2000)
+    parser.add_argument("--rounds", type=int, default=15)
+    parser.add_argument("--count", type=int, default=1500)
+    parser.add_argument("--cores", default="4-7", help="taskset core list for both programs; empty for none")
     args = parser.parse_args()
+    if args.cores and not shutil.which("taskset"):
+        args.cores = ""
     bench = os.path.join(args.build, "bench")
     display, name = start_display()
     home = tempfile.mkdtemp(prefix="zolvi-bridge-bench-")
     env = dict(os.environ, DISPLAY=name, NO_AT_BRIDGE="1", HOME=home, XDG_RUNTIME_DIR=home,
                XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"))
-    floor, shell, bursts = [], [], []
+    floor, floor_text, shell, bursts = [], [], [], []
     try:
-        for _ in range(args.rounds):
-            floor.append(run([os.path.join(bench, "zs_bench_bridge_floor"), str(args.count)], env)["round_trip_us"])
-            r = run([os.path.join(bench, "zs_bench_bridge_shell"), "--pages", os.path.join(here, "pages"),
-                     "--count", str(args.count)], env)
-            shell.append(r["round_trip_us"])
-            bursts.append(r["burst_all_answered_once"] and r["burst_wrong"] == 0)
+        for i in range(args.rounds):
+            floor_first = i % 2 == 0
+
+            def floor_run():
+                floor.append(run([os.path.join(bench, "zs_bench_bridge_floor"), str(args.count)], env,
+                                 args.cores)["round_trip_us"])
+                floor_text.append(run([os.path.join(bench, "zs_bench_bridge_floor"), str(args.count), "text"],
+                                      env, args.cores)["round_trip_us"])
+
+            def shell_run():
+                r = run([os.path.join(bench, "zs_bench_bridge_shell"), "--pages", os.path.join(here, "pages"),
+                         "--count", str(args.count)], env, args.cores)
+                shell.append(r["round_trip_us"])
+                bursts.append(r["burst_all_answered_once"] and r["burst_wrong"] == 0)
+
+            for step in (floor_run, shell_run) if floor_first else (shell_run, floor_run):
+                step()
     finally:
         display.terminate()
         display.wait()
-    f, s = statistics.median(floor), statistics.median(shell)
-    print(f"floor round trip   {f:8.1f} us (median of {args.rounds}: {[round(x, 1) for x in floor]})")
-    print(f"bridge round trip  {s:8.1f} us (median of {args.rounds}: {[round(x, 1) for x in shell]})")
-    print(f"ratio              {s / f:8.2f} (target <= 1.25)")
+        shutil.rmtree(home, ignore_errors=True)
+    s = statistics.median(shell)
+    print(f"bridge round trip     {s:8.1f} us (median of {args.rounds}: {[round(x) for x in shell]})")
+    for name, runs in (("object", floor), ("text", floor_text)):
+        f = statistics.median(runs)
+        paired = statistics.median(b / a for a, b in zip(runs, shell))
+        print(f"floor ({name:6}) trip   {f:8.1f} us (median of {args.rounds}: {[round(x) for x in runs]})")
+        print(f"  ratio of medians    {s / f:8.2f} (target <= 1.25); median round ratio {paired:.2f}")
     print(f"1,000 at once      {'all answered, each once' if all(bursts) else 'FAILED'}")
     return 0 if all(bursts) else 1
 

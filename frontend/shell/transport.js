@@ -40,12 +40,21 @@
       if (post === null) {
         throw new Error('the message handler "zolvi" is not installed');
       }
-      sent = post(message);
+      // As JSON text: the web view carries one text much faster than an
+      // object, and the host answers a text call with a text.
+      sent = post(JSON.stringify(message));
     } catch (failure) {
       fail(request, failure);
       return;
     }
     Promise.resolve(sent).then(function (reply) {
+      if (typeof reply === 'string') {
+        try {
+          reply = JSON.parse(reply);
+        } catch (_not_json) {
+          reply = null;
+        }
+      }
       if (reply === null || typeof reply !== 'object' || typeof reply.ok !== 'boolean') {
         fail(request, new Error('the host sent a reply without "ok"'));
         return;

@@ -23,10 +23,16 @@ GdkRGBA to_gdk(const zolvi::rgba_color& c) {
 
 // A page's reply waiting for its answer. The WebKit objects belong to the
 // loop thread, so they are let go there whichever thread drops the last copy.
+//
+// The page's transport sends each call as JSON text and reads the reply the
+// same way: a text crosses between the web process and this one far more
+// cheaply than an object, which WebKit takes apart and rebuilds member by
+// member. A page that posts an object gets an object back.
 class pending_reply {
  public:
-  pending_reply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+  pending_reply(WebKitScriptMessageReply* reply, JSCContext* context, bool as_text)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))),
+        as_text_(as_text) {}
   ~pending_reply() {
     struct held {
       WebKitScriptMessageReply* reply;
@@ -48,7 +54,11 @@ class pending_reply {
     if (sent_) return;
     sent_ = true;
     const nlohmann::json body = {{"ok", answer.ok}, {"body", answer.body}};
-    JSCValue* value = jsc_value_new_from_json(context_, body.dump().c_str());
+    // Texts the host made from outside bytes may hold invalid UTF-8; they go
+    // out with U+FFFD rather than failing the answer.
+    const std::string text = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    JSCValue* value = as_text_ ? jsc_value_new_string(context_, text.c_str())
+                               : jsc_value_new_from_json(context_, text.c_str());
     webkit_script_message_reply_return_value(reply_, value);
     g_object_unref(value);
   }
@@ -56,6 +66,7 @@ class pending_reply {
  private:
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
+  bool as_text_;
   bool sent_ = false;
 };
 
@@ -378,10 +389,13 @@ class gtk_native_window final : public native_window {
                                   gpointer data) {
     auto* self = static_cast<gtk_native_window*>(data);
     if (self->destroyed_) return FALSE;
-    char* text = jsc_value_to_json(value, 0);
+    const bool as_text = jsc_value_is_string(value);
+    char* text = as_text ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
+    // Text that is not JSON becomes a discarded value, which the router
+    // refuses like any message without this run's key.
     auto request = nlohmann::json::parse(text ? text : "null", nullptr, false);
     g_free(text);
-    auto waiting = std::make_shared<pending_reply>(reply, jsc_value_get_context(value));
+    auto waiting = std::make_shared<pending_reply>(reply, jsc_value_get_context(value), as_text);
     backend& owner = self->owner_;
     self->host_.page_message(self->record_, std::move(request), [&owner, waiting](page_command_answer answer) {
       auto send = [waiting, answer = std::move(answer)] { waiting->send(answer); };

@@ -59,14 +59,16 @@ export function make_host(answers = {}) {
     requests: [],
     answers,
     handler: {
-      postMessage(message) {
+      // Like the host: a call sent as JSON text is answered with JSON text.
+      postMessage(sent) {
+        const as_text = typeof sent === 'string';
+        const message = as_text ? JSON.parse(sent) : sent;
         host.requests.push(message);
         const answer = host.answers[message.cmd];
-        if (answer === undefined) {
-          return Promise.resolve({ ok: false, body: `Command ${message.cmd} not found` });
-        }
-        const reply = typeof answer === 'function' ? answer(message) : { ok: true, body: answer };
-        return Promise.resolve(reply);
+        const reply = answer === undefined
+          ? { ok: false, body: `Command ${message.cmd} not found` }
+          : typeof answer === 'function' ? answer(message) : { ok: true, body: answer };
+        return Promise.resolve(reply).then((r) => (as_text && r !== null && typeof r === 'object' ? JSON.stringify(r) : r));
       },
     },
     sent(cmd) {
