@@ -1,4 +1,8 @@
 // The process entry: one copy per user, then the launcher.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -28,9 +32,26 @@ void launcher_entry() {
   zolvi::release_instance_guard(*guard);
 }
 
+// A copy started with a standard stream closed would give that number to the
+// next file it opens (the guard's lock file, a socket of the web views), and
+// its diagnostic lines would be written into it. A closed stream is made to
+// lead nowhere instead, so those lines are dropped.
+void open_closed_standard_streams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null = ::open("/dev/null", O_RDWR);  // the lowest free number: this one
+    if (null < 0) return;
+    if (null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  open_closed_standard_streams();
   // A diagnostic line written to a pipe whose reader has gone must fail, not
   // end the process.
   std::signal(SIGPIPE, SIG_IGN);

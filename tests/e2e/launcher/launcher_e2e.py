@@ -240,6 +240,23 @@ def test_an_output_nobody_reads_loses_the_lines_and_nothing_else(case):
     assert launcher.exit_code() == 0, launcher.err[-10:]
 
 
+def test_closed_standard_streams_lead_nowhere(case):
+    # Started with all three standard streams closed, the copy must not give
+    # their numbers to the files it opens: its lines would land in them.
+    zolvi = subprocess.Popen(["sh", "-c", 'exec "$0" <&- >&- 2>&-', case.args.zolvi], env=case.env,
+                             start_new_session=True)
+    case.processes.append(zolvi)
+    main = case.display.window(MAIN_TITLE)
+    streams = [os.readlink(f"/proc/{zolvi.pid}/fd/{fd}") for fd in (0, 1, 2)]
+    assert streams == ["/dev/null"] * 3, streams
+    lock = [os.readlink(f"/proc/{zolvi.pid}/fd/{fd}") for fd in os.listdir(f"/proc/{zolvi.pid}/fd")]
+    assert any(path.endswith("/com.zolvipc2.app.lock") for path in lock), lock
+    second = copy_of(case)  # the guard holds all the same
+    assert (second.returncode, second.stdout, second.stderr) == (0, b"", b""), second
+    case.close_request(main)
+    assert zolvi.wait(drive.WAIT) == 0
+
+
 ADDRESSES = [
     # (address, admitted)
     ("https://www.zolvi.example/帮助 页/a b?q=1#top", True),
