@@ -11,6 +11,16 @@ result<std::string> text_argument(const page_command_request& request, std::stri
   return string_argument(request.arguments, key, command);
 }
 
+result<std::optional<std::string>> optional_text_argument(const page_command_request& request, std::string_view key,
+                                                          std::string_view command) {
+  if (request.raw) return error{bytes_payload_argument_error(key, command)};
+  const auto& args = request.arguments;
+  auto member = args.is_object() ? args.find(key) : args.end();
+  if (!args.is_object() || member == args.end() || member->is_null()) return std::optional<std::string>();
+  if (!member->is_string()) return error{argument_error_text(key, command, invalid_type_text(*member, "a string"))};
+  return std::optional<std::string>(member->get<std::string>());
+}
+
 result<std::uint32_t> u32_argument(const page_command_request& request, std::string_view key,
                                    std::string_view command) {
   if (request.raw) return error{bytes_payload_argument_error(key, command)};

@@ -56,4 +56,8 @@ result<size_value> size_argument(const page_command_request& request, std::strin
 // size is divided by the window's scale factor.
 nlohmann::json logical_size_arguments(native_window& window, const size_value& size);
 
+// A text that may be left out: a missing or null member gives nothing.
+result<std::optional<std::string>> optional_text_argument(const page_command_request& request, std::string_view key,
+                                                          std::string_view command);
+
 }  // namespace zs

@@ -1,30 +1,115 @@
 #include "window_shell/plugins/dialog/dialog_plugin.hpp"
 
+#include <exception>
+#include <mutex>
+
 #include "context/app/app_context.hpp"
 #include "window_shell/core/app/app_handle.hpp"
+#include "window_shell/core/app/page_command.hpp"
+#include "window_shell/core/app/texts.hpp"
+#include "window_shell/core/json/argument_error.hpp"
 #include "window_shell/plugins/dialog/gtk_message_dialog.hpp"
+#include "window_shell/plugins/dialog/message_box_arguments.hpp"
 #include "zs/page_scripts.hpp"
 
 namespace zs {
 namespace {
 
+// The page waits for exactly one answer. A facility may drop a callback
+// without calling it (the loop is ending); the call is then answered with a
+// failure rather than left waiting.
+class pending_answer {
+ public:
+  explicit pending_answer(answer_channel channel) : channel_(std::move(channel)) {}
+  ~pending_answer() {
+    if (answered_) return;
+    try {
+      answer_invoke(std::move(channel_), page_command_answer::failure("the dialog could not be shown"));
+    } catch (const std::exception&) {
+      // Answered by some other road already: nothing is left to do.
+    }
+  }
+  pending_answer(const pending_answer&) = delete;
+  pending_answer& operator=(const pending_answer&) = delete;
+
+  void answer(page_command_answer value) {
+    std::lock_guard lock(mutex_);
+    if (answered_) return;
+    answered_ = true;
+    answer_invoke(std::move(channel_), std::move(value));
+  }
+
+ private:
+  std::mutex mutex_;
+  answer_channel channel_;
+  bool answered_ = false;
+};
+
+void fail(page_command_request& request, std::string text) {
+  answer_invoke(std::move(request.channel), page_command_answer::failure(std::move(text)));
+}
+
 class dialog_plugin final : public plugin {
  public:
+  dialog_plugin(message_dialog_factory messages, file_dialog_factory files)
+      : make_messages_(std::move(messages)), make_files_(std::move(files)) {}
+
   std::string name() const override { return "dialog"; }
 
   status initialize(app_handle& app, const nlohmann::json&) override {
     // A dialog whose caller sets no title carries the application's name.
-    std::shared_ptr<message_dialog_facility> facility =
-        gtk::make_gtk_message_dialog_facility(app, app.context().package.name);
-    app.register_state<message_dialog_facility>(std::move(facility));
+    app.register_state<message_dialog_facility>(make_messages_(app, app.context().package.name));
+    files_ = make_files_(app);
     return success();
   }
 
   std::optional<std::string> startup_script() const override { return std::string(page_scripts::dialog_startup); }
+
+  bool handle_command(std::string_view command, page_command_request& request) override {
+    if (command == "message" || command == "ask" || command == "confirm") return message_box(command, request), true;
+    if (command == "open" || command == "save") return file_dialog(command, request), true;
+    return false;
+  }
+
+ private:
+  void message_box(std::string_view command, page_command_request& request) {
+    auto facility = request.caller.app().get_managed_state<message_dialog_facility>();
+    if (!facility) return fail(request, std::string(text::state_not_managed));
+    if (request.raw) return fail(request, bytes_payload_argument_error("message", command));
+    auto box = read_message_box(command, request.arguments, facility->new_message_dialog({}));
+    if (!box.ok()) return fail(request, box.failure().text);
+    auto pending = std::make_shared<pending_answer>(std::move(request.channel));
+    facility->show_message_dialog(std::move(box.value()), [pending](bool answer) {
+      pending->answer(page_command_answer::success(answer));
+    });
+  }
+
+  void file_dialog(std::string_view command, page_command_request& request) {
+    if (!files_) return fail(request, std::string(text::state_not_managed));
+    if (request.raw) return fail(request, bytes_payload_argument_error("options", command));
+    auto options = read_file_dialog_options(command, request.arguments);
+    if (!options.ok()) return fail(request, options.failure().text);
+    auto pending = std::make_shared<pending_answer>(std::move(request.channel));
+    file_dialog_request shown = options.value();
+    files_->show_file_dialog(std::move(shown), [pending, asked = std::move(options.value())](file_dialog_outcome chosen) {
+      pending->answer(chosen.ok() ? page_command_answer::success(file_dialog_answer(asked, chosen.value()))
+                                  : page_command_answer::failure(chosen.failure().text));
+    });
+  }
+
+  message_dialog_factory make_messages_;
+  file_dialog_factory make_files_;
+  std::shared_ptr<file_dialog_facility> files_;
 };
 
 }  // namespace
 
-std::unique_ptr<plugin> init_dialog_plugin() { return std::make_unique<dialog_plugin>(); }
+std::unique_ptr<plugin> make_dialog_plugin(message_dialog_factory messages, file_dialog_factory files) {
+  return std::make_unique<dialog_plugin>(std::move(messages), std::move(files));
+}
+
+std::unique_ptr<plugin> init_dialog_plugin() {
+  return make_dialog_plugin(&gtk::make_gtk_message_dialog_facility, &gtk::make_gtk_file_dialog_facility);
+}
 
 }  // namespace zs

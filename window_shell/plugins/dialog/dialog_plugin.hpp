@@ -1,13 +1,26 @@
 // The message-dialog plug-in ("dialog"): registers the message-dialog facility
-// in the typed state store and replaces the page's alert and confirm boxes
-// with the facility's.
+// in the typed state store, replaces the page's alert and confirm boxes with
+// the facility's, and answers the pages' message, question and confirmation
+// boxes and their open and save file dialogs.
 #pragma once
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "window_shell/core/app/plugin.hpp"
+#include "window_shell/core/dialog/message_dialog.hpp"
+#include "window_shell/plugins/dialog/file_dialog.hpp"
 
 namespace zs {
 
 std::unique_ptr<plugin> init_dialog_plugin();
+
+// The same with other facilities (a test's). Each factory runs once, when
+// the plug-in is initialised; default_title is the application's name. The
+// boxes use whichever message-dialog facility the state store holds.
+using message_dialog_factory =
+    std::function<std::shared_ptr<message_dialog_facility>(app_handle app, std::string default_title)>;
+using file_dialog_factory = std::function<std::shared_ptr<file_dialog_facility>(app_handle app)>;
+std::unique_ptr<plugin> make_dialog_plugin(message_dialog_factory messages, file_dialog_factory files);
 
 }  // namespace zs

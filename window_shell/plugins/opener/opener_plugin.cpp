@@ -1,20 +1,47 @@
 #include "window_shell/plugins/opener/opener_plugin.hpp"
 
+#include "context/app/app_context.hpp"
 #include "window_shell/core/app/app_handle.hpp"
+#include "window_shell/core/app/page_command.hpp"
+#include "window_shell/core/app/task_runtime.hpp"
+#include "window_shell/core/app/texts.hpp"
+#include "window_shell/core/gate/opener_scope.hpp"
+#include "window_shell/plugins/core/core_plugins.hpp"
 #include "window_shell/plugins/opener/gio_url_opener.hpp"
 #include "zs/page_scripts.hpp"
 
 namespace zs {
 namespace {
 
+void fail(page_command_request& request, const std::string& text) {
+  answer_invoke(std::move(request.channel), page_command_answer::failure(text));
+}
+
+// The system may take its time to start a program, so the opening runs on
+// the task runtime and the loop goes on meanwhile.
+void answer_from_task(page_command_request& request, std::function<status()> open) {
+  detach_task(spawn_task([channel = std::move(request.channel), open = std::move(open)]() mutable {
+    status opened = open();
+    answer_invoke(std::move(channel), opened.ok() ? page_command_answer::success(nullptr)
+                                                  : page_command_answer::failure(opened.failure().text));
+  }));
+}
+
 class opener_plugin final : public plugin {
  public:
-  explicit opener_plugin(bool link_click_script) : link_click_script_(link_click_script) {}
+  opener_plugin(bool link_click_script, std::shared_ptr<url_opener> urls, std::shared_ptr<path_opener> paths)
+      : link_click_script_(link_click_script), urls_(std::move(urls)), paths_(std::move(paths)) {}
 
   std::string name() const override { return "opener"; }
 
   status initialize(app_handle& app, const nlohmann::json&) override {
-    app.register_state<url_opener>(gtk::make_gio_url_opener());
+    // The scope is read into its checking form once; an entry that does not
+    // compile ends the build rather than opening everything or nothing later.
+    const resolved_scope* values = app.context().access.global_scope("opener");
+    auto compiled = compile_opener_scope(values ? *values : resolved_scope{});
+    if (!compiled.ok()) return error{"the opener's scope: " + compiled.failure().text};
+    scope_ = std::move(compiled.value());
+    app.register_state<url_opener>(urls_);
     return success();
   }
 
@@ -23,14 +50,61 @@ class opener_plugin final : public plugin {
     return std::string(page_scripts::opener_startup);
   }
 
+  bool handle_command(std::string_view command, page_command_request& request) override {
+    if (command == "open_url") return open_url(command, request), true;
+    if (command == "open_path") return open_path(command, request), true;
+    if (command == "reveal_item_in_dir") return reveal_item_in_dir(command, request), true;
+    return false;
+  }
+
  private:
+  void open_url(std::string_view command, page_command_request& request) {
+    auto url = text_argument(request, "url", command);
+    if (!url.ok()) return fail(request, url.failure().text);
+    auto program = optional_text_argument(request, "with", command);
+    if (!program.ok()) return fail(request, program.failure().text);
+    if (!scope_) return fail(request, "Not allowed to open url " + url.value());
+    auto allowed = scope_->check_open_url(url.value(), program.value());
+    if (!allowed.ok()) return fail(request, allowed.failure().text);
+    auto opener = request.caller.app().get_managed_state<url_opener>();
+    if (!opener) return fail(request, std::string(text::state_not_managed));
+    // The address goes on exactly as the page gave it.
+    answer_from_task(request, [opener, address = std::move(url.value()), program = std::move(program.value())] {
+      return program ? opener->open_with_program(address, *program) : opener->open_with_default_handler(address);
+    });
+  }
+
+  void open_path(std::string_view command, page_command_request& request) {
+    auto path = text_argument(request, "path", command);
+    if (!path.ok()) return fail(request, path.failure().text);
+    auto program = optional_text_argument(request, "with", command);
+    if (!program.ok()) return fail(request, program.failure().text);
+    answer_from_task(request, [paths = paths_, path = std::move(path.value()), program = std::move(program.value())] {
+      return paths->open_path(path, program);
+    });
+  }
+
+  void reveal_item_in_dir(std::string_view command, page_command_request& request) {
+    auto path = text_argument(request, "path", command);
+    if (!path.ok()) return fail(request, path.failure().text);
+    answer_from_task(request, [paths = paths_, path = std::move(path.value())] { return paths->reveal_item_in_dir(path); });
+  }
+
   bool link_click_script_;
+  std::shared_ptr<url_opener> urls_;
+  std::shared_ptr<path_opener> paths_;
+  std::optional<opener_scope> scope_;
 };
 
 }  // namespace
 
+std::unique_ptr<plugin> make_opener_plugin(bool link_click_script, std::shared_ptr<url_opener> urls,
+                                           std::shared_ptr<path_opener> paths) {
+  return std::make_unique<opener_plugin>(link_click_script, std::move(urls), std::move(paths));
+}
+
 std::unique_ptr<plugin> init_opener_plugin(bool link_click_script) {
-  return std::make_unique<opener_plugin>(link_click_script);
+  return make_opener_plugin(link_click_script, gtk::make_gio_url_opener(), gtk::make_gio_path_opener());
 }
 
 }  // namespace zs

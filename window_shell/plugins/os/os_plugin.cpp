@@ -1,9 +1,14 @@
 #include "window_shell/plugins/os/os_plugin.hpp"
 
+#include <glib.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
+#include "window_shell/core/app/page_command.hpp"
 #include "zs/page_scripts.hpp"
 
 namespace zs {
@@ -16,13 +21,40 @@ std::string machine_arch(const std::string& machine) {
   return machine;
 }
 
+bool tag_character(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+}
+
 class os_plugin final : public plugin {
  public:
-  explicit os_plugin(std::string script) : script_(std::move(script)) {}
+  os_plugin(nlohmann::json values, std::string script) : values_(std::move(values)), script_(std::move(script)) {}
+
   std::string name() const override { return "os"; }
   std::optional<std::string> startup_script() const override { return script_; }
 
+  bool handle_command(std::string_view command, page_command_request& request) override {
+    // The values of the pages' own table, as read when the plug-in was created.
+    if (auto value = values_.find(command); value != values_.end()) {
+      answer_invoke(std::move(request.channel), page_command_answer::success(*value));
+      return true;
+    }
+    if (command == "locale") {
+      auto locale = read_locale();
+      answer_invoke(std::move(request.channel),
+                    page_command_answer::success(locale ? nlohmann::json(*locale) : nlohmann::json()));
+      return true;
+    }
+    if (command == "hostname") {
+      auto name = read_hostname();
+      answer_invoke(std::move(request.channel), name.ok() ? page_command_answer::success(name.value())
+                                                          : page_command_answer::failure(name.failure().text));
+      return true;
+    }
+    return false;
+  }
+
  private:
+  nlohmann::json values_;
   std::string script_;
 };
 
@@ -42,10 +74,40 @@ nlohmann::json read_os_values() {
   };
 }
 
+std::optional<std::string> language_tag_of(std::string_view posix_locale) {
+  std::string_view name = posix_locale.substr(0, posix_locale.find_first_of(".@"));
+  if (name.empty() || name == "C" || name == "POSIX") return std::nullopt;
+  std::string tag(name);
+  for (char& c : tag) {
+    if (c == '_') c = '-';
+    if (!tag_character(c)) return std::nullopt;
+  }
+  if (tag.front() == '-' || tag.back() == '-') return std::nullopt;
+  return tag;
+}
+
+std::optional<std::string> read_locale() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return language_tag_of(value);
+  }
+  return std::nullopt;
+}
+
+result<std::string> read_hostname() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return error{std::string("gethostname failed: ") + std::strerror(errno)};
+  std::string text(name);
+  // The answer travels as JSON text, which must be UTF-8.
+  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
+    return error{"the host name is not valid UTF-8"};
+  return text;
+}
+
 std::unique_ptr<plugin> init_os_plugin() {
-  std::string values = read_os_values().dump();
-  auto script = page_scripts::fill(page_scripts::os_startup, {{page_scripts::os_values_slot, values}});
-  return std::make_unique<os_plugin>(script.ok() ? std::move(script).value() : std::string());
+  nlohmann::json values = read_os_values();
+  auto script = page_scripts::fill(page_scripts::os_startup, {{page_scripts::os_values_slot, values.dump()}});
+  return std::make_unique<os_plugin>(std::move(values), script.ok() ? std::move(script).value() : std::string());
 }
 
 }  // namespace zs

@@ -1,16 +1,33 @@
 // The operating-system information plug-in ("os"): this system's values,
-// read when the plug-in is created and written into every page.
+// read when the plug-in is created and written into every page, and the
+// commands that answer them together with the locale and the host name.
 #pragma once
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "window_shell/core/app/plugin.hpp"
+#include "window_shell/core/base/result.hpp"
 
 namespace zs {
 
 // eol, os_type, platform, family, version, arch, exe_extension.
 nlohmann::json read_os_values();
+
+// A POSIX locale name ("en_US.UTF-8", "sr_RS@latin") as a language tag
+// ("en-US", "sr-RS"): codeset and modifier dropped, "_" written "-". The
+// "C" and "POSIX" locales and names that do not look like a locale give
+// nothing.
+std::optional<std::string> language_tag_of(std::string_view posix_locale);
+
+// The user's locale from LC_ALL, LC_MESSAGES and LANG, the first one set.
+std::optional<std::string> read_locale();
+
+// This machine's name, or the failure's text.
+result<std::string> read_hostname();
 
 std::unique_ptr<plugin> init_os_plugin();
 

@@ -1,0 +1,93 @@
+#include "window_shell/core/json/argument_error.hpp"
+#include "window_shell/core/json/found.hpp"
+#include "window_shell/plugins/dialog/file_dialog.hpp"
+
+namespace zs {
+namespace {
+
+struct options_reader {
+  std::string_view command;
+  const nlohmann::json& options;
+
+  error fail(std::string_view field, const std::string& reason) const {
+    return error{argument_error_text("options", command, "field `" + std::string(field) + "`: " + reason)};
+  }
+
+  result<std::optional<std::string>> text(std::string_view field) const {
+    auto member = options.find(field);
+    if (member == options.end() || member->is_null()) return std::optional<std::string>();
+    if (!member->is_string()) return fail(field, invalid_type_text(*member, "a string"));
+    return std::optional<std::string>(member->get<std::string>());
+  }
+
+  result<bool> flag(std::string_view field) const {
+    auto member = options.find(field);
+    if (member == options.end() || member->is_null()) return false;
+    if (!member->is_boolean()) return fail(field, invalid_type_text(*member, "a boolean"));
+    return member->get<bool>();
+  }
+
+  result<std::vector<file_filter>> filters() const {
+    std::vector<file_filter> out;
+    auto member = options.find("filters");
+    if (member == options.end() || member->is_null()) return out;
+    if (!member->is_array()) return fail("filters", invalid_type_text(*member, "a sequence"));
+    for (const auto& entry : *member) {
+      if (!entry.is_object()) return fail("filters", invalid_type_text(entry, "a filter {name, extensions}"));
+      auto name = entry.find("name");
+      if (name == entry.end()) return fail("filters", "missing field `name`");
+      if (!name->is_string()) return fail("filters", invalid_type_text(*name, "a string"));
+      auto extensions = entry.find("extensions");
+      if (extensions == entry.end()) return fail("filters", "missing field `extensions`");
+      if (!extensions->is_array()) return fail("filters", invalid_type_text(*extensions, "a sequence"));
+      file_filter filter{name->get<std::string>(), {}};
+      for (const auto& extension : *extensions) {
+        if (!extension.is_string()) return fail("filters", invalid_type_text(extension, "a string"));
+        filter.extensions.push_back(extension.get<std::string>());
+      }
+      out.push_back(std::move(filter));
+    }
+    return out;
+  }
+};
+
+}  // namespace
+
+result<file_dialog_request> read_file_dialog_options(std::string_view command, const nlohmann::json& arguments) {
+  file_dialog_request request;
+  request.action = command == "save" ? file_dialog_request::kind::save : file_dialog_request::kind::open;
+  auto member = arguments.is_object() ? arguments.find("options") : arguments.end();
+  if (!arguments.is_object() || member == arguments.end())
+    return error{argument_error_text("options", command, missing_key_reason(command, "options"))};
+  if (!member->is_object()) return error{argument_error_text("options", command, invalid_type_text(*member, "a map"))};
+  options_reader read{command, *member};
+
+  auto title = read.text("title");
+  if (!title.ok()) return title.failure();
+  request.title = std::move(title.value());
+  auto path = read.text("defaultPath");
+  if (!path.ok()) return path.failure();
+  request.default_path = std::move(path.value());
+  auto filters = read.filters();
+  if (!filters.ok()) return filters.failure();
+  request.filters = std::move(filters.value());
+  // A save dialog names one file; these two mean nothing there.
+  if (request.action == file_dialog_request::kind::open) {
+    auto directory = read.flag("directory");
+    if (!directory.ok()) return directory.failure();
+    request.directory = directory.value();
+    auto multiple = read.flag("multiple");
+    if (!multiple.ok()) return multiple.failure();
+    request.multiple = multiple.value();
+  }
+  return request;
+}
+
+nlohmann::json file_dialog_answer(const file_dialog_request& request,
+                                  const std::optional<std::vector<std::string>>& chosen) {
+  if (!chosen || chosen->empty()) return nullptr;
+  if (request.multiple) return nlohmann::json(*chosen);
+  return chosen->front();
+}
+
+}  // namespace zs
