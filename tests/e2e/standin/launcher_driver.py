@@ -252,3 +252,18 @@ def bright_pixels(path, box, floor=200):
             if pixels[i] >= floor and pixels[i + 1] >= floor and pixels[i + 2] >= floor:
                 count += 1
     return count
+
+
+def colour_box(path, colour, box, tolerance=24):
+    """The bounding rectangle of the pixels near `colour` inside box, or None."""
+    width, height, pixels = read_image(path)
+    xs, ys = [], []
+    for y in range(max(0, box["y"]), min(height, box["y"] + box["height"])):
+        for x in range(max(0, box["x"]), min(width, box["x"] + box["width"])):
+            i = (y * width + x) * 3
+            if all(abs(pixels[i + k] - colour[k]) <= tolerance for k in range(3)):
+                xs.append(x)
+                ys.append(y)
+    if not xs:
+        return None
+    return {"x": min(xs), "y": min(ys), "width": max(xs) - min(xs) + 1, "height": max(ys) - min(ys) + 1}

@@ -110,11 +110,23 @@ class Case:
         # Away again, so the button is not left in its hover colour.
         self.display.run("xdotool", "mousemove", "--window", str(wid), "5", "5")
 
-    def welcome_to_management(self):
+    def click_signup(self, wid, buttons):
+        """Clicks the sign-up link, found by its colour below the version line."""
+        shot = self.display.screenshot(wid, os.path.join(self.home, "signup.png"))
+        left, right = buttons
+        below = left["y"] + left["height"] + 40
+        area = {"x": left["x"] - 40, "y": below, "width": right["x"] + right["width"] - left["x"] + 80, "height": 60}
+        link = drive.colour_box(shot, BUTTON_BLUE, area)
+        assert link and link["width"] > 50, f"no sign-up link under the buttons: {link}"
+        self.click(wid, link)
+
+    def welcome_to_management(self, before_login=None):
         """Start, configuration, click: ends with manageWindow loaded and main gone."""
         launcher = self.start()
         main = self.display.window(MAIN_TITLE)
         self.standin.wait_request(CONFIG, timeout=drive.WAIT)
+        if before_login:
+            before_login(main, self.wait_configured(main))
         request = self.click_manage_login(main)
         assert re.fullmatch(r"time=\d{13}", request["query"]), request
         loaded = self.standin.wait_loaded("manageWindow")
@@ -138,7 +150,17 @@ class Case:
 
 
 def test_welcome_page_loads_the_configuration_and_opens_the_management_window(case):
-    launcher = case.welcome_to_management()
+    home = os.path.join(case.home, "user")
+
+    def sign_up_first(main, buttons):
+        # The sign-up link hands the configured address to the default program
+        # and leaves the welcome page as it is.
+        case.click_signup(main, buttons)
+        drive.wait_until(lambda: service.opened_addresses(home) == ["https://www.zolvi.example/signup/"],
+                         f"the default program is given the sign-up address ({service.opened_addresses(home)})")
+        assert case.display.windows(MAIN_TITLE) and not case.standin.requests("/signup/")
+
+    launcher = case.welcome_to_management(before_login=sign_up_first)
     configs = case.config_requests()
     assert len(configs) == 1, configs
     assert re.fullmatch(r"time=\d{13}", configs[0]["query"]), configs
@@ -186,6 +208,13 @@ def test_the_whole_road_to_exit_code_0(case):
     home = os.path.join(case.home, "user")
     drive.wait_until(lambda: service.opened_addresses(home) == ["https://www.zolvi.example/help?x=1"],
                      "the default program is given the address")
+
+    # A dialog of the page, answered with Return.
+    seq = s.command("second", "message", message="hello from the page", title="page box")
+    case.display.key(case.display.window("page box"), "Return")
+    answered = s.wait_report(lambda r: r.get("seq") == seq)
+    assert answered["ok"] and answered["value"] is None, answered
+    case.display.window_gone("page box")
 
     # Closing the second window asks first: closing the box keeps the window,
     # Return confirms.
