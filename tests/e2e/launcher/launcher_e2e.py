@@ -126,6 +126,17 @@ def test_a_second_copy_ends_with_0_and_shows_and_writes_nothing(case):
     assert again.running()
 
 
+def test_a_guard_that_cannot_be_made_ends_with_101_before_any_window(case):
+    # The lock's place in the runtime folder is taken by a folder.
+    os.makedirs(os.path.join(case.env["XDG_RUNTIME_DIR"], "com.zolvipc2.app.lock"))
+    copy = copy_of(case)
+    assert copy.returncode == 101, copy
+    assert copy.stdout == b"", copy
+    assert copy.stderr.decode().splitlines() == ["Failed to create instance check: MutexError(21)"], copy
+    assert not case.display.windows(MAIN_TITLE)
+    assert not case.standin.requests(""), case.standin.requests("")
+
+
 def test_twenty_copies_started_together_leave_exactly_one(case):
     # Every copy waits on one pipe and is let go by its end-of-file, so they
     # all take the guard at the same moment.
