@@ -50,9 +50,33 @@ class Display:
             os.close(read_end)
         self.name = ":" + number.decode().strip()
         self.wm = None
+        self.bus = None
+        self.bus_address = None
+        try:
+            self._start_session_bus()
+        except BaseException:
+            self.close()
+            raise
+
+    def _start_session_bus(self):
+        # A session bus of our own: without one, GIO starts one by itself
+        # (dbus-launch), and it and the accessibility bus it activates would
+        # outlive the test. Ending this one ends what it started.
+        self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        got = {}
+        reader = threading.Thread(target=lambda: got.update(line=self.bus.stdout.readline()), daemon=True)
+        reader.start()
+        reader.join(WAIT)
+        if not got.get("line", "").strip():
+            raise RuntimeError("the session bus did not report its address")
+        self.bus_address = got["line"].strip()
 
     def env(self, base=None):
-        return dict(os.environ if base is None else base, DISPLAY=self.name)
+        env = dict(os.environ if base is None else base, DISPLAY=self.name)
+        if self.bus_address:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        return env
 
     def run(self, *command, check=False):
         out = subprocess.run(command, env=self.env(), capture_output=True, text=True, timeout=WAIT)
@@ -94,8 +118,16 @@ class Display:
     def activate(self, wid):
         if self.wm:
             self.run("xdotool", "windowactivate", "--sync", str(wid))
+            # Keys go where the input focus is, which can trail the window
+            # manager's choice of the active window.
+            wait_until(lambda: self.active_window() == int(wid) and self._focused(wid),
+                       f"window {wid} has the input focus")
         else:
             self.run("xdotool", "windowfocus", "--sync", str(wid))
+
+    def _focused(self, wid):
+        focus = self.run("xdotool", "getwindowfocus").strip()
+        return focus == str(int(wid))
 
     def key(self, wid, *keys):
         """Presses keys in a window, brought to the front first."""
@@ -114,7 +146,7 @@ class Display:
         return path
 
     def close(self):
-        for proc in (self.wm, self.proc):
+        for proc in (self.wm, self.bus, self.proc):
             if proc and proc.poll() is None:
                 proc.terminate()
                 try:
@@ -139,7 +171,7 @@ class Launcher:
     def __init__(self, binary, env, display, stdout=subprocess.PIPE):
         self.lines = queue.Queue()
         self.out, self.err = [], []
-        self.proc = subprocess.Popen([binary], env=dict(env, DISPLAY=display.name), stdin=subprocess.DEVNULL,
+        self.proc = subprocess.Popen([binary], env=display.env(env), stdin=subprocess.DEVNULL,
                                      stdout=stdout, stderr=subprocess.PIPE, text=True, start_new_session=True)
         self._readers = []
         if stdout == subprocess.PIPE:
