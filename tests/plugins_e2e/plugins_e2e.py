@@ -93,13 +93,14 @@ def install_default_handler(home, log):
     with open(os.path.join(applications, "zolvi-e2e-browser.desktop"), "w") as f:
         f.write("[Desktop Entry]\nType=Application\nName=zolvi e2e browser\n"
                 f"Exec={sys.executable} {program} %u\n"
-                "MimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n")
+                "MimeType=x-scheme-handler/http;x-scheme-handler/https;inode/directory;\nNoDisplay=true\n")
     config = os.path.join(home, "config")
     os.makedirs(config, exist_ok=True)
     with open(os.path.join(config, "mimeapps.list"), "w") as f:
         f.write("[Default Applications]\n"
                 "x-scheme-handler/https=zolvi-e2e-browser.desktop\n"
-                "x-scheme-handler/http=zolvi-e2e-browser.desktop\n")
+                "x-scheme-handler/http=zolvi-e2e-browser.desktop\n"
+                "inode/directory=zolvi-e2e-browser.desktop\n")
 
 
 def read_lines(path):
@@ -253,7 +254,8 @@ def main():
         is_note = lambda step: (lambda r: r.get("event") == "note" and r["value"].get("step") == step)
 
         # alert: a native box with the application's name as its title, dismissed with Return.
-        harness.next(is_note("alert"), "the alert")
+        # The first page load waits for the web processes to start, which a busy machine slows down.
+        harness.next(is_note("alert"), "the alert", timeout=3 * WAIT)
         wid = screen.window(box_title)
         shot = os.path.join(home, "alert.png")
         width, height, colours = screen.photograph(wid, shot)
@@ -284,7 +286,7 @@ def main():
 
         reports = {}
         while len(reports) < 2:
-            r = harness.next(lambda r: r.get("event") == "report", "the pages' reports")
+            r = harness.next(lambda r: r.get("event") == "report", "the pages' reports", timeout=3 * WAIT)
             reports[r["caller"]] = r["value"]["results"]
 
         acl = lambda key: {"ok": False, "body": f"Command {key} not allowed by ACL"}
@@ -301,17 +303,27 @@ def main():
             expect(f"{label} readers", r.get("readers"),
                    [values.get(k) for k in ("arch", "eol", "exe_extension", "family", "platform", "os_type",
                                             "version")])
+            expect(f"{label} file address", r.get("open_file_url"),
+                   {"ok": False, "body": "Not allowed to open url file:///etc/passwd"})
+            expect(f"{label} with a program", r.get("open_with_program"),
+                   {"ok": False, "body": f"Not allowed to open url https://localhost:{port}/with"})
             expect(f"{label} arch command", r.get("arch_command"), {"ok": True, "body": values.get("arch")})
         expect("confirm returns a promise", main_r.get("confirm_is_promise"), True)
         expect("confirm with Return", main_r.get("confirm_return"), True)
         expect("confirm with Escape", main_r.get("confirm_escape"), False)
         expect("ask with Return", main_r.get("ask"), {"ok": True, "body": True})
         expect("file chooser with Escape", main_r.get("open"), {"ok": True, "body": None})
+        # No file manager on a session bus here: the folder that holds the item is opened.
+        expect("reveal", main_r.get("reveal"), {"ok": True, "body": None})
+        expect("reveal a missing item", main_r.get("reveal_missing"),
+               {"ok": False, "body": "the path does not exist: /nonexistent-zolvi-e2e"})
         expect("clicks on the local page", main_r.get("clicks"), {"cross_local": True})
         expect("clicks on the remote page", remote.get("clicks"), {"same_origin": False, "cross_remote": True})
 
-        # The two clicks to another origin reach the default program, the same-origin one never.
-        wanted = sorted([f"https://localhost:{port}/from-local?q=1#f", f"https://localhost:{port}/from-remote"])
+        # The two clicks to another origin reach the default program, the
+        # same-origin one never; the revealed item's folder is opened with it too.
+        wanted = sorted([f"https://localhost:{port}/from-local?q=1#f", f"https://localhost:{port}/from-remote",
+                         "/"])  # GIO hands a local folder over as its path
         deadline = time.time() + WAIT
         while sorted(read_lines(handled)) != wanted and time.time() < deadline:
             time.sleep(0.1)
