@@ -16,12 +16,17 @@
 
 namespace {
 
-const std::string script_key = "/assets/index-BrDe7pUt.js";
-
 const zolvi::asset_table& table() {
   static zolvi::asset_table t(zolvi::embedded_asset_data());
   return t;
 }
+
+// The bundle's file name carries a hash of its content, so it is looked up.
+const std::string script_key = [] {
+  for (const zs::stored_asset& asset : table().list_assets())
+    if (asset.path.starts_with("/assets/") && asset.path.ends_with(".js")) return std::string(asset.path);
+  std::abort();
+}();
 
 std::span<const std::uint8_t> script_stream() {
   for (const zs::stored_asset& asset : table().list_assets())
@@ -38,6 +43,17 @@ void bare_decode(benchmark::State& state) {
     if (BrotliDecoderDecompress(stream.size(), stream.data(), &size, out.get()) != BROTLI_DECODER_RESULT_SUCCESS)
       state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(out.get());
+  }
+}
+
+// The table's own decode without the serving rule around it: what is left
+// between this and the bare decode is the decoder's staging and the growth of
+// its result buffer, the rest is the serving rule's.
+void table_decode(benchmark::State& state) {
+  for (auto _ : state) {
+    auto bytes = table().get_asset(script_key);
+    if (!bytes) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(bytes->data());
   }
 }
 
@@ -70,7 +86,7 @@ void interleaved(benchmark::State& state, const char* origin) {
   settings.content_security_policy = std::string("http://** https://**");
   const std::string url = std::string(origin) + script_key;
   using clock = std::chrono::steady_clock;
-  double best_bare = 1e300, best_serve = 1e300;
+  double best_bare = 1e300, best_serve = 1e300, best_table = 1e300;
   for (auto _ : state) {
     auto t0 = clock::now();
     {
@@ -85,15 +101,23 @@ void interleaved(benchmark::State& state, const char* origin) {
       benchmark::DoNotOptimize(r.body.data());
     }
     auto t2 = clock::now();
+    {
+      auto bytes = table().get_asset(script_key);
+      benchmark::DoNotOptimize(bytes->data());
+    }
+    auto t3 = clock::now();
     best_bare = std::min(best_bare, std::chrono::duration<double>(t1 - t0).count());
     best_serve = std::min(best_serve, std::chrono::duration<double>(t2 - t1).count());
+    best_table = std::min(best_table, std::chrono::duration<double>(t3 - t2).count());
   }
   state.counters["bare_ms"] = best_bare * 1e3;
   state.counters["serve_ms"] = best_serve * 1e3;
+  state.counters["table_decode_ms"] = best_table * 1e3;
   state.counters["ratio"] = best_serve / best_bare;
 }
 
 BENCHMARK(bare_decode)->Apply(configure);
+BENCHMARK(table_decode)->Apply(configure);
 BENCHMARK_CAPTURE(serve_script, zolvi_scheme, "zolvi://localhost")->Apply(configure);
 BENCHMARK_CAPTURE(serve_script, http_origin, "http://zolvi.localhost")->Apply(configure);
 BENCHMARK_CAPTURE(interleaved, zolvi_scheme, "zolvi://localhost")->Unit(benchmark::kMillisecond)->Iterations(300);

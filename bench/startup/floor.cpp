@@ -1,7 +1,9 @@
 // The floor: plain WebKitGTK showing the same front end from memory, with no
 // window shell. Same measures as the shell's benchmark program:
 //   floor DIST [WINDOWS]
-// prints "painted N" per window, then "peak_rss_kib K" and exits.
+// prints "painted N" per window, then "peak_rss_kib K" and exits. WINDOWS 0
+// shows one window and keeps it until the process is ended from outside, for
+// runs that watch the display and the process tree themselves.
 #include <gtk/gtk.h>
 #include <sys/resource.h>
 #include <webkit2/webkit2.h>
@@ -55,6 +57,7 @@ gboolean close_all(gpointer) {
 void on_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
   std::printf("painted %d\n", ++painted);
   std::fflush(stdout);
+  if (wanted == 0) return;
   if (painted < wanted) open_window();
   else g_idle_add(close_all, nullptr);
 }

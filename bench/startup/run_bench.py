@@ -1,14 +1,40 @@
 #!/usr/bin/env python3
-"""Runs the shell and the floor (plain WebKitGTK) alternately under one Xvfb
-and reports the shell's figures as ratios to the floor's of the same run.
+"""Start-up to the welcome page's first painted frame and peak memory of the
+whole process tree, for the launcher as shipped, the floor program (plain
+WebKitGTK serving the same dist from memory) and Debian's Chromium in app mode
+on the same dist from a loopback HTTP server, side by side under one Xvfb.
 
-  run_bench.py BUILD_DIR [ROUNDS]
+  run_bench.py BUILD_DIR [--rounds N] [--churn]
+
+BUILD_DIR is a release build (-DCMAKE_BUILD_TYPE=Release -DZOLVI_TEST_BUILD=OFF).
+The first painted frame is seen from outside by bench/zs_bench_paint_watch, the
+same way for all three: none of them carries a probe. --churn adds the older
+in-process figures of the shell's own harness against the floor (first frame,
+UI-process peak, 20 windows created and destroyed).
 """
+import argparse
+import functools
+import http.server
 import os
+import shutil
+import signal
 import statistics
 import subprocess
 import sys
+import tempfile
+import threading
 import time
+
+PAGE_SIZE = os.sysconf("SC_PAGE_SIZE")
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+# Memory is read for this long from the start, and at least SETTLE_SECONDS
+# past the first painted frame: a web process keeps growing for some seconds
+# after its first frame (the page's animated background, its first
+# configuration request), so a window that ended at the frame would favour
+# whichever program paints first.
+WINDOW_SECONDS = 10.0
+SETTLE_SECONDS = 3.0
+RUN_TIMEOUT = 60.0
 
 
 def start_display():
@@ -26,7 +52,238 @@ def start_display():
     return proc, ":" + number.decode().strip()
 
 
-def measure(cmd, display, windows):
+def _has_marker(pid, marker):
+    try:
+        with open(f"/proc/{pid}/environ", "rb") as f:
+            return marker in f.read().split(b"\0")
+    except OSError:
+        return False
+
+
+class run_processes:
+    """Every process of one run, found by a variable only that run's
+    environment carries: children, grandchildren and the helpers a browser
+    detaches from its tree all inherit it, and nothing else on the machine
+    has it."""
+
+    def __init__(self):
+        self.name = "ZOLVI_BENCH_RUN"
+        self.value = os.urandom(8).hex()
+        self._marker = f"{self.name}={self.value}".encode()
+        self._known = {}
+
+    def members(self):
+        found = []
+        for name in os.listdir("/proc"):
+            if not name.isdigit():
+                continue
+            pid = int(name)
+            if pid not in self._known:
+                self._known[pid] = _has_marker(pid, self._marker)
+            if self._known[pid]:
+                found.append(pid)
+        return found
+
+    def end(self):
+        """SIGKILL to each of them, by id, until none is left (bounded)."""
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            self._known = {pid: member for pid, member in self._known.items() if member}
+            alive = [pid for pid in self.members() if not _zombie(pid)]
+            if not alive:
+                return
+            for pid in alive:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+            time.sleep(0.05)
+
+
+def cpu_seconds(pid):
+    """User and system time the process has used so far."""
+    fields = _stat_fields(pid)
+    if not fields:
+        return 0.0
+    return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+
+def _stat_fields(pid):
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as f:
+            stat = f.read()
+    except OSError:
+        return None
+    return stat[stat.rindex(b")") + 2:].split()
+
+
+def resident_bytes(pid):
+    try:
+        with open(f"/proc/{pid}/statm", "rb") as f:
+            return int(f.read().split()[1]) * PAGE_SIZE
+    except (OSError, IndexError, ValueError):
+        return 0
+
+
+def _zombie(pid):
+    try:
+        with open(f"/proc/{pid}/stat", "rb") as f:
+            stat = f.read()
+        return stat[stat.rindex(b")") + 2:stat.rindex(b")") + 3] == b"Z"
+    except OSError:
+        return True
+
+
+class session_bus:
+    """A private D-Bus session bus for one run, so no program autolaunches
+    one of its own that would outlive the run (the accessibility bus hangs
+    off it). Ended with everything it started."""
+
+    def __init__(self, env):
+        self.processes = run_processes()
+        env = dict(env, **{self.processes.name: self.processes.value})
+        self.proc = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                     start_new_session=True)
+        self.address = self.proc.stdout.readline().strip()
+        if not self.address:
+            self.close()
+            raise RuntimeError("dbus-daemon did not start")
+
+    def close(self):
+        self.processes.end()
+        self.proc.wait(10)
+
+
+def measure_external(cmd, env, watcher):
+    """Seconds from the start to the first painted frame, processor seconds
+    all the run's processes had used by then, the peak of their summed
+    resident memory in bytes, and how many processes the run had."""
+    bus = session_bus(env)
+    run = run_processes()
+    env = dict(env, DBUS_SESSION_BUS_ADDRESS=bus.address, **{run.name: run.value})
+    watch = subprocess.Popen([watcher, str(RUN_TIMEOUT)], stdout=subprocess.PIPE, text=True, env=dict(os.environ,
+                             DISPLAY=env["DISPLAY"]))
+    painted = {}
+    proc = None
+    seen, peak, cpu_at_paint = set(), 0, None
+    try:
+        if not watch.stdout.readline().startswith("ready"):
+            raise RuntimeError("the paint watcher did not start")
+
+        def read_watch():
+            for line in watch.stdout:
+                if line.startswith("painted"):
+                    painted["at"] = float(line.split()[1])
+
+        threading.Thread(target=read_watch, daemon=True).start()
+        started = time.monotonic()
+        proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                start_new_session=True)
+        while True:
+            now = time.monotonic()
+            if "at" in painted and now > max(painted["at"] + SETTLE_SECONDS, started + WINDOW_SECONDS):
+                break
+            if now - started > RUN_TIMEOUT:
+                raise RuntimeError(f"{os.path.basename(cmd[0])}: no painted frame within {RUN_TIMEOUT:.0f} s")
+            if proc.poll() is not None and "at" not in painted:
+                raise RuntimeError(f"{os.path.basename(cmd[0])} ended with {proc.returncode} before painting")
+            members = run.members()
+            seen.update(members)
+            peak = max(peak, sum(resident_bytes(pid) for pid in members))
+            if cpu_at_paint is None and "at" in painted:
+                cpu_at_paint = sum(cpu_seconds(pid) for pid in members)
+            time.sleep(0.03)
+    finally:
+        run.end()
+        if proc:
+            proc.wait(10)
+        watch.kill()
+        watch.wait()
+        bus.close()
+    return painted["at"] - started, cpu_at_paint, peak, len(seen)
+
+
+class _quiet_handler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def serve_dist(dist):
+    handler = functools.partial(_quiet_handler, directory=dist)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def chromium_command(url, profile):
+    # App mode under Xvfb (headless is not app mode). Everything that would
+    # reach beyond loopback is switched off, and what is left meets a closed
+    # proxy and a resolver that knows no names.
+    return ["chromium", f"--app={url}", f"--user-data-dir={profile}", "--no-sandbox", "--ozone-platform=x11",
+            "--window-position=0,0", "--window-size=900,600", "--no-first-run", "--no-default-browser-check",
+            "--disable-background-networking", "--disable-component-update", "--disable-sync",
+            "--disable-default-apps", "--disable-extensions", "--no-pings", "--disable-domain-reliability",
+            "--disable-breakpad", "--password-store=basic", "--proxy-server=http://127.0.0.1:9",
+            "--host-resolver-rules=MAP * ~NOTFOUND , EXCLUDE 127.0.0.1"]
+
+
+def program_env(display, home):
+    os.makedirs(home, exist_ok=True)
+    runtime = os.path.join(home, "runtime")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    return dict(os.environ, DISPLAY=display, NO_AT_BRIDGE="1", HOME=home, XDG_RUNTIME_DIR=runtime,
+                XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"),
+                XDG_CACHE_HOME=os.path.join(home, "cache"))
+
+
+def startup_figures(build, rounds, log=print):
+    """Medians over ROUNDS runs of each program, alternated so that load on a
+    shared machine falls on all of them alike; one unmeasured warm-up run each
+    first, so every measured run starts with warm files and an existing
+    profile, as a user's second start would."""
+    dist = os.path.join(build, "frontend", "dist")
+    watcher = os.path.join(build, "bench", "zs_bench_paint_watch")
+    xvfb, display = start_display()
+    server = serve_dist(dist)
+    homes = tempfile.mkdtemp(prefix="zolvi-startup-bench-")
+    url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+    programs = {
+        "floor": ([os.path.join(build, "bench", "zs_bench_floor"), dist, "0"], os.path.join(homes, "floor")),
+        "zolvi": ([os.path.join(build, "zolvi")], os.path.join(homes, "zolvi")),
+        "chromium": (chromium_command(url, os.path.join(homes, "chromium-profile")), os.path.join(homes, "chromium")),
+    }
+    results = {name: {"paint": [], "cpu": [], "rss": [], "processes": 0} for name in programs}
+    try:
+        order = list(programs)
+        for round_number in range(rounds + 1):
+            for name in order:
+                cmd, home = programs[name]
+                paint, cpu, rss, processes = measure_external(cmd, program_env(display, home), watcher)
+                if round_number == 0:
+                    continue
+                results[name]["paint"].append(paint)
+                results[name]["cpu"].append(cpu)
+                results[name]["rss"].append(rss)
+                results[name]["processes"] = max(results[name]["processes"], processes)
+                log(f"  round {round_number} {name:<9} paint {paint:.3f} s  cpu {cpu:.3f} s  peak {rss / 2**20:.1f} MiB "
+                    f"({processes} processes)")
+            order = order[1:] + order[:1]
+    finally:
+        server.shutdown()
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(homes, ignore_errors=True)
+    # Other work on a shared machine only ever adds time, so the fastest start
+    # is the steadiest figure to compare; memory is taken at its median.
+    return {name: {"paint": min(r["paint"]), "paint_median": statistics.median(r["paint"]),
+                   "cpu": min(r["cpu"]), "cpu_median": statistics.median(r["cpu"]),
+                   "rss": statistics.median(r["rss"]), "paint_runs": r["paint"], "rss_runs": r["rss"],
+                   "processes": r["processes"]}
+            for name, r in results.items()}
+
+
+def measure_churn(cmd, display, windows):
     env = dict(os.environ, DISPLAY=display, NO_AT_BRIDGE="1")
     started = time.perf_counter()
     proc = subprocess.Popen(cmd + [str(windows)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env, text=True)
@@ -44,9 +301,7 @@ def measure(cmd, display, windows):
     return first, peak, total
 
 
-def main():
-    build = sys.argv[1]
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+def churn_figures(build, rounds):
     floor = [os.path.join(build, "bench", "zs_bench_floor"), os.path.join(build, "frontend", "dist")]
     shell = [os.path.join(build, "bench", "zs_bench_shell")]
     xvfb, display = start_display()
@@ -54,24 +309,43 @@ def main():
         results = {"floor": {"paint": [], "rss": [], "twenty": []}, "shell": {"paint": [], "rss": [], "twenty": []}}
         for _ in range(rounds):
             for name, cmd in (("floor", floor), ("shell", shell)):
-                paint, rss, _ = measure(cmd, display, 1)
-                _, _, twenty = measure(cmd, display, 20)
+                paint, rss, _ = measure_churn(cmd, display, 1)
+                _, _, twenty = measure_churn(cmd, display, 20)
                 results[name]["paint"].append(paint)
-                results[name]["rss"].append(rss)
+                results[name]["rss"].append(rss * 1024)
                 results[name]["twenty"].append(twenty)
     finally:
         xvfb.terminate()
         xvfb.wait()
-    print(f"{'measure':<34}{'floor':>12}{'shell':>12}{'ratio':>8}")
-    for key, label, unit in (("paint", "start-up to first painted frame", "s"),
-                             ("rss", "peak memory (UI process)", "MiB"),
-                             ("twenty", "20 windows created and destroyed", "s")):
-        f = statistics.median(results["floor"][key])
-        s = statistics.median(results["shell"][key])
-        if unit == "MiB":
-            f, s = f / 1024, s / 1024
-        print(f"{label + ' (' + unit + ')':<34}{f:>12.3f}{s:>12.3f}{s / f:>8.3f}")
+    return {name: {key: statistics.median(values) for key, values in r.items()} for name, r in results.items()}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--churn", action="store_true")
+    args = parser.parse_args()
+    figures = startup_figures(args.build, args.rounds)
+    floor = figures["floor"]
+    print(f"{'measure':<44}{'floor':>10}{'zolvi':>10}{'ratio':>8}{'chromium':>10}{'ratio':>8}")
+    for key, label, scale in (("paint", "start-up to first painted frame, fastest (s)", 1),
+                              ("paint_median", "start-up to first painted frame, median (s)", 1),
+                              ("cpu", "processor time to first frame, least (s)", 1),
+                              ("cpu_median", "processor time to first frame, median (s)", 1),
+                              ("rss", "peak memory, process tree, median (MiB)", 2**20)):
+        f, z, c = floor[key] / scale, figures["zolvi"][key] / scale, figures["chromium"][key] / scale
+        print(f"{label:<44}{f:>10.3f}{z:>10.3f}{z / f:>8.3f}{c:>10.3f}{c / f:>8.3f}")
+    if args.churn:
+        churn = churn_figures(args.build, args.rounds)
+        print(f"{'measure (in-process harness)':<44}{'floor':>10}{'shell':>10}{'ratio':>8}")
+        for key, label, scale in (("paint", "start-up to first painted frame (s)", 1),
+                                  ("rss", "peak memory, UI process (MiB)", 2**20),
+                                  ("twenty", "20 windows created and destroyed (s)", 1)):
+            f, s = churn["floor"][key] / scale, churn["shell"][key] / scale
+            print(f"{label:<44}{f:>10.3f}{s:>10.3f}{s / f:>8.3f}")
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Every performance figure of the launcher against its floor, measured in one
+run, printed as a Markdown table of ratios (the form bench/README.md keeps).
+
+  bench/run_all.py [--build BUILD_DIR] [--rounds N]
+
+BUILD_DIR (default build-release) is a release build:
+  cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZOLVI_TEST_BUILD=OFF \\
+        -DZOLVI_CONFIG_HOST=127.0.0.1:9
+  cmake --build build-release -j3
+The configuration host on a closed loopback port makes the welcome page's
+first request fail at once, the same way in all three start-up programs, and
+keeps every run on this machine.
+"""
+import argparse
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "startup"))
+import run_bench as startup  # noqa: E402
+
+rows = []
+
+
+def row(measure, floor_name, floor, ours, unit, limit, ratio=None):
+    ratio = ours / floor if ratio is None else ratio
+    rows.append((measure, floor_name, floor, ours, unit, ratio, limit))
+    print(f"  {measure}: {ours:.4g} {unit} against {floor:.4g} {unit} ({floor_name}), ratio {ratio:.3f}",
+          file=sys.stderr)
+
+
+def run_startup(build, rounds):
+    print("start-up and memory ...", file=sys.stderr)
+    f = startup.startup_figures(build, rounds, log=lambda text: print(text, file=sys.stderr))
+    for key, what in (("paint", "start-up to the first painted frame (fastest of {})"),
+                      ("paint_median", "start-up to the first painted frame (median of {})"),
+                      ("cpu", "processor time of all its processes up to that frame (least of {})"),
+                      ("cpu_median", "processor time of all its processes up to that frame (median of {})")):
+        for name, label in (("zolvi", "zolvi"), ("chromium", "Chromium --app")):
+            row(f"{what.format(rounds)}, {label}", "floor program", f["floor"][key], f[name][key], "s",
+                1.10 if name == "zolvi" else None)
+    for name, label in (("zolvi", "zolvi"), ("chromium", "Chromium --app")):
+        row(f"peak memory of all its processes (median of {rounds}), {label} ({f[name]['processes']} processes)",
+            f"floor program ({f['floor']['processes']} processes)", f["floor"]["rss"] / 2**20,
+            f[name]["rss"] / 2**20, "MiB", 1.10 if name == "zolvi" else None)
+    return f
+
+
+def run_bridge(build, rounds):
+    print("bridge round trip ...", file=sys.stderr)
+    out = subprocess.run([sys.executable, os.path.join(HERE, "bridge", "run_bench.py"), "--build", build,
+                          "--rounds", str(rounds)], capture_output=True, text=True, timeout=900)
+    floor = re.search(r"floor round trip\s+([\d.]+)", out.stdout)
+    bridge = re.search(r"bridge round trip\s+([\d.]+)", out.stdout)
+    if out.returncode != 0 or not floor or not bridge:
+        raise RuntimeError("bridge benchmark failed:\n" + out.stdout + out.stderr)
+    row("bridge round trip (one command, awaited)", "bare script-message round trip", float(floor.group(1)),
+        float(bridge.group(1)), "µs", 1.25)
+
+
+def benchmark_json(program, *arguments):
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        subprocess.run([program, f"--benchmark_out={out.name}", "--benchmark_out_format=json", *arguments],
+                       check=True, capture_output=True, text=True, timeout=900)
+        return json.load(open(out.name))["benchmarks"]
+
+
+def run_assets(build):
+    print("asset serving ...", file=sys.stderr)
+    results = benchmark_json(os.path.join(build, "bench", "assets_bench"))
+    for entry in results:
+        if entry.get("run_name", entry["name"]).startswith("interleaved/zolvi_scheme"):
+            row("serving the script module (zolvi://localhost)", "bare brotli decode of the same bytes",
+                entry["bare_ms"], entry["serve_ms"], "ms", 1.10, entry["ratio"])
+        if entry.get("run_name", entry["name"]).startswith("interleaved/http_origin"):
+            row("serving the script module (http://zolvi.localhost)", "bare brotli decode of the same bytes",
+                entry["bare_ms"], entry["serve_ms"], "ms", 1.10, entry["ratio"])
+
+
+def run_access(build):
+    print("access check ...", file=sys.stderr)
+    results = benchmark_json(os.path.join(build, "bench", "access_bench"), "--benchmark_repetitions=10",
+                             "--benchmark_report_aggregates_only=true")
+    fastest = {}
+    for entry in results:
+        if entry.get("aggregate_name") == "median":
+            fastest[entry["run_name"]] = entry["real_time"]
+    return fastest
+
+
+def stripped_size(path):
+    with tempfile.TemporaryDirectory() as folder:
+        copy = os.path.join(folder, os.path.basename(path))
+        shutil.copy(path, copy)
+        subprocess.run(["strip", copy], check=True)
+        return os.path.getsize(copy)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.path.join(HERE, "..", "build-release"))
+    parser.add_argument("--rounds", type=int, default=5)
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+
+    run_startup(build, args.rounds)
+    run_bridge(build, args.rounds)
+    run_assets(build)
+    access = run_access(build)
+    for name, label in access_rows():
+        if name in access:
+            row(label, access_floor_label, access[access_floor_name], access[name], "ns", 1.10)
+    zolvi = stripped_size(os.path.join(build, "zolvi"))
+    floor = stripped_size(os.path.join(build, "bench", "zs_bench_floor"))
+    row("stripped size of zolvi", "stripped floor program", floor / 1024, zolvi / 1024, "KiB", None)
+
+    print("| measure | floor | floor figure | ours | ratio | limit |")
+    print("|---|---|---:|---:|---:|---:|")
+    for measure, floor_name, floor_value, ours, unit, ratio, limit in rows:
+        print(f"| {measure} | {floor_name} | {floor_value:.4g} {unit} | {ours:.4g} {unit} | {ratio:.3f} | "
+              f"{'' if limit is None else f'{limit:.2f}'} |")
+    return 0
+
+
+access_floor_name = "floor_map_lookup"
+access_floor_label = "bare lookup of the key in the granted map"
+
+
+def access_rows():
+    return (("local_check", "one access check, local page"), ("remote_check", "one access check, remote page"))
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,100 @@
+// Watches an X display from outside for the first frame with a page's content
+// in it, so that programs which cannot carry a probe of ours (the launcher as
+// shipped, a browser in app mode) are timed exactly like the ones that can.
+//
+//   paint_watch [TIMEOUT_SECONDS]
+//
+// Prints "ready T" once it watches, then "painted T WIDTHxHEIGHT" for the
+// first viewable top-level window of at least 300 x 200 whose middle shows
+// more than one colour, and exits 0 (1 on timeout). T is in seconds of
+// CLOCK_MONOTONIC, the clock Python's time.monotonic() reads.
+//
+// A freshly mapped web view shows one flat colour (white, or the page's
+// background) until the first frame with rendered content; the middle is
+// taken so that a browser's own title strip does not count as content.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+double now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Windows come and go while we look; a request on one that has just gone is
+// not a fault of the watcher.
+int ignore_errors(Display*, XErrorEvent*) { return 0; }
+
+constexpr int min_width = 300;
+constexpr int min_height = 200;
+// Enough differing samples that a stray pixel on a flat page does not count.
+constexpr int min_differing = 40;
+
+// Nine rows across the middle three fifths are read rather than the whole
+// middle: one frame's content always crosses some of them, and the watcher
+// must not take from the programs it times the processor time it measures.
+bool shows_content(Display* display, Window window, const XWindowAttributes& attributes) {
+  const int x = attributes.width / 5, w = attributes.width * 3 / 5;
+  unsigned long first = 0;
+  bool have_first = false;
+  int differing = 0;
+  for (int band = 1; band <= 9 && differing < min_differing; ++band) {
+    const int y = attributes.height / 5 + attributes.height * 3 / 5 * band / 10;
+    XImage* image = XGetImage(display, window, x, y, unsigned(w), 1, AllPlanes, ZPixmap);
+    if (!image) return false;
+    if (!have_first) {
+      first = XGetPixel(image, 0, 0);
+      have_first = true;
+    }
+    for (int column = 0; column < w && differing < min_differing; column += 3)
+      if (XGetPixel(image, column, 0) != first) ++differing;
+    XDestroyImage(image);
+  }
+  return differing >= min_differing;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double timeout = argc > 1 ? std::atof(argv[1]) : 60.0;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) {
+    std::fprintf(stderr, "paint_watch: cannot open the display\n");
+    return 2;
+  }
+  XSetErrorHandler(ignore_errors);
+  const Window root = DefaultRootWindow(display);
+  const double started = now();
+  std::printf("ready %.6f\n", started);
+  std::fflush(stdout);
+  const timespec pause{0, 3'000'000};
+  while (now() - started < timeout) {
+    Window root_return = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, root, &root_return, &parent, &children, &count)) {
+      for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
+        if (attributes.map_state != IsViewable || attributes.width < min_width || attributes.height < min_height)
+          continue;
+        if (shows_content(display, children[i], attributes)) {
+          std::printf("painted %.6f %dx%d\n", now(), attributes.width, attributes.height);
+          std::fflush(stdout);
+          XFree(children);
+          XCloseDisplay(display);
+          return 0;
+        }
+      }
+      if (children) XFree(children);
+    }
+    nanosleep(&pause, nullptr);
+  }
+  XCloseDisplay(display);
+  return 1;
+}
