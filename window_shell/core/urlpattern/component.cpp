@@ -125,6 +125,41 @@ result<std::shared_ptr<const url_pattern_component>> url_pattern_component::comp
   return std::shared_ptr<const url_pattern_component>(std::move(c));
 }
 
+namespace {
+
+// One match-data block per thread, grown to the largest pattern it has
+// served: a test then allocates nothing. It holds every capture of the
+// pattern, since the empty-capture callout reads them during the match.
+struct match_data_holder {
+  pcre2_match_data* data = nullptr;
+  std::uint32_t pairs = 0;
+  ~match_data_holder() { pcre2_match_data_free(data); }
+  pcre2_match_data* for_pattern(const pcre2_code* re) {
+    std::uint32_t captures = 0;
+    pcre2_pattern_info(re, PCRE2_INFO_CAPTURECOUNT, &captures);
+    if (data == nullptr || pairs < captures + 1) {
+      pcre2_match_data* grown = pcre2_match_data_create(captures + 1, nullptr);
+      if (!grown) return nullptr;
+      pcre2_match_data_free(data);
+      data = grown;
+      pairs = captures + 1;
+    }
+    return data;
+  }
+};
+
+}  // namespace
+
+bool url_pattern_component::test(std::string_view input) const {
+  auto* re = static_cast<pcre2_code*>(code_);
+  thread_local match_data_holder holder;
+  pcre2_match_data* md = holder.for_pattern(re);
+  if (!md) return false;
+  // A match that cannot be carried out is no match.
+  return pcre2_match(re, reinterpret_cast<PCRE2_SPTR>(input.data()), input.size(), 0, 0, md,
+                     urlpattern_detail::shared_match_context()) >= 0;
+}
+
 component_match url_pattern_component::match(std::string_view input) const {
   auto* re = static_cast<pcre2_code*>(code_);
   component_match out;

@@ -32,6 +32,9 @@ class url_pattern_component {
   const std::string& regular_expression() const { return regexp_text_; }
 
   component_match match(std::string_view input) const;
+  // Whether the input matches, without taking out the groups: what a URL
+  // test needs, on every page call the gate judges.
+  bool test(std::string_view input) const;
 
   static result<std::shared_ptr<const url_pattern_component>> compile(
       std::string_view input, const urlpattern_detail::encoding_callback& encode,

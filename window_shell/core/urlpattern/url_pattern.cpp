@@ -266,7 +266,7 @@ bool url_pattern::test(const url& address) const {
   if (!compiled()) return false;
   auto values = inputs_of(address);
   for (std::size_t i = 0; i < url_pattern_part_count; ++i)
-    if (parts_[i]->match(values[i]).result != component_match::outcome::match) return false;
+    if (!parts_[i]->test(values[i])) return false;
   return true;
 }
 
