@@ -61,35 +61,57 @@ def _has_marker(pid, marker):
 
 
 class run_processes:
-    """Every process of one run, found by a variable only that run's
-    environment carries: children, grandchildren and the helpers a browser
-    detaches from its tree all inherit it, and nothing else on the machine
-    has it."""
+    """Every process of one run: those whose environment carries a variable
+    only this run's has (the helpers a browser detaches from its tree inherit
+    it), the program started, and every descendant of either (a browser
+    rewrites the environment block of some of its processes for their
+    titles). Processes are told apart by id and start time, so an id the
+    system hands out again is not mistaken for one of ours."""
 
     def __init__(self):
         self.name = "ZOLVI_BENCH_RUN"
         self.value = os.urandom(8).hex()
         self._marker = f"{self.name}={self.value}".encode()
-        self._known = {}
+        self._marked = {}
+        self.roots = set()
+        self.seen = set()  # (pid, start time)
 
-    def members(self):
-        found = []
+    def _table(self):
+        table = {}
         for name in os.listdir("/proc"):
-            if not name.isdigit():
-                continue
-            pid = int(name)
-            if pid not in self._known:
-                self._known[pid] = _has_marker(pid, self._marker)
-            if self._known[pid]:
-                found.append(pid)
-        return found
+            if name.isdigit():
+                fields = _stat_fields(int(name))
+                if fields:
+                    table[int(name)] = (int(fields[1]), int(fields[19]), fields[0])
+        return table
+
+    def members(self, table=None):
+        table = table or self._table()
+        found = set(self.roots & table.keys())
+        children = {}
+        for pid, (parent, start, _state) in table.items():
+            children.setdefault(parent, []).append(pid)
+            if (pid, start) not in self._marked:
+                self._marked[(pid, start)] = _has_marker(pid, self._marker)
+            if self._marked[(pid, start)]:
+                found.add(pid)
+        todo = list(found)
+        while todo:
+            for child in children.get(todo.pop(), ()):
+                if child not in found:
+                    found.add(child)
+                    todo.append(child)
+        self.seen.update((pid, table[pid][1]) for pid in found)
+        return sorted(found)
 
     def end(self):
         """SIGKILL to each of them, by id, until none is left (bounded)."""
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
-            self._known = {pid: member for pid, member in self._known.items() if member}
-            alive = [pid for pid in self.members() if not _zombie(pid)]
+            table = self._table()
+            self.members(table)
+            alive = [pid for pid, start in self.seen
+                     if pid in table and table[pid][1] == start and table[pid][2] != b"Z"]
             if not alive:
                 return
             for pid in alive:
@@ -123,15 +145,6 @@ def resident_bytes(pid):
             return int(f.read().split()[1]) * PAGE_SIZE
     except (OSError, IndexError, ValueError):
         return 0
-
-
-def _zombie(pid):
-    try:
-        with open(f"/proc/{pid}/stat", "rb") as f:
-            stat = f.read()
-        return stat[stat.rindex(b")") + 2:stat.rindex(b")") + 3] == b"Z"
-    except OSError:
-        return True
 
 
 class session_bus:
@@ -180,6 +193,7 @@ def measure_external(cmd, env, watcher):
         started = time.monotonic()
         proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                 start_new_session=True)
+        run.roots.add(proc.pid)
         while True:
             now = time.monotonic()
             if "at" in painted and now > max(painted["at"] + SETTLE_SECONDS, started + WINDOW_SECONDS):
@@ -196,11 +210,11 @@ def measure_external(cmd, env, watcher):
             time.sleep(0.03)
     finally:
         run.end()
-        if proc:
-            proc.wait(10)
         watch.kill()
         watch.wait()
         bus.close()
+        if proc and proc.poll() is None:
+            raise RuntimeError(f"{os.path.basename(cmd[0])} outlived SIGKILL")
     return painted["at"] - started, cpu_at_paint, peak, len(seen)
 
 
