@@ -5,7 +5,8 @@ commands in bursts, fifty windows opened and closed, a web view's content
 process killed, and a standard output whose reader has gone.
 
 Each case starts its own X server, window manager, session bus, stand-in and
-launcher, bounds every wait and ends everything it started.
+launcher (the road's case and driver), bounds every wait and ends everything
+it started.
 """
 import argparse
 import json
@@ -104,36 +105,22 @@ def web_processes(launcher_pid):
 
 
 class Case(road.Case):
-    """The road's case, with a session bus of its own (so nothing the
-    launcher's libraries autolaunch outlives the case) and every process of
-    the run marked, measured and ended by id."""
+    """The road's case, with every process of the launcher marked, so that
+    the case can measure them and end each by id."""
 
     def __init__(self, args):
-        self.bus = None
         self.run = marked_processes()
-        self.bus_run = marked_processes()
         super().__init__(args)
-        bus_env = dict(os.environ, **{self.bus_run.name: self.bus_run.value})
-        self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=bus_env,
-                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
-                                    start_new_session=True)
-        self.bus_address = self.bus.stdout.readline().strip()
-        if not self.bus_address:
-            self.close()
-            raise RuntimeError("dbus-daemon did not start")
 
     def start(self, stdout=subprocess.PIPE):
         env = service.launcher_env(self.standin, os.path.join(self.home, "user"))
-        env.update(DBUS_SESSION_BUS_ADDRESS=self.bus_address, **{self.run.name: self.run.value})
+        env[self.run.name] = self.run.value
         self.launcher = drive.Launcher(self.args.zolvi, env, self.display, stdout=stdout)
         return self.launcher
 
     def close(self):
         self.run.end()
         super().close()
-        self.bus_run.end()
-        if self.bus:
-            self.bus.wait(10)
 
     def open_window(self, label, title, page=None):
         """open_window from the management page, then the new page's first report."""
@@ -145,6 +132,9 @@ class Case(road.Case):
     def confirm_close(self, title):
         """A real close request; the question comes, Return answers it and
         the window goes."""
+        # The question of the close before must be gone, or it would be
+        # taken for this one.
+        self.display.window_gone(road.QUESTION_TITLE)
         wid = self.display.window(title)
         drive.close_request(self.display, self.args.close, wid)
         question = self.display.window(road.QUESTION_TITLE)
