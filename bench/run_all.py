@@ -55,13 +55,14 @@ def run_startup(build, rounds):
 def run_bridge(build, rounds):
     print("bridge round trip ...", file=sys.stderr)
     out = subprocess.run([sys.executable, os.path.join(HERE, "bridge", "run_bench.py"), "--build", build,
-                          "--rounds", str(rounds)], capture_output=True, text=True, timeout=900)
-    floor = re.search(r"floor round trip\s+([\d.]+)", out.stdout)
+                          "--rounds", str(rounds)], capture_output=True, text=True, timeout=1800)
     bridge = re.search(r"bridge round trip\s+([\d.]+)", out.stdout)
-    if out.returncode != 0 or not floor or not bridge:
+    floors = re.findall(r"floor \((\w+)\s*\) trip\s+([\d.]+)", out.stdout)
+    if out.returncode != 0 or not bridge or not floors:
         raise RuntimeError("bridge benchmark failed:\n" + out.stdout + out.stderr)
-    row("bridge round trip (one command, awaited)", "bare script-message round trip", float(floor.group(1)),
-        float(bridge.group(1)), "µs", 1.25)
+    for name, value in floors:
+        row("bridge round trip (one command, awaited)", f"bare script-message round trip ({name} message)",
+            float(value), float(bridge.group(1)), "µs", 1.25)
 
 
 def benchmark_json(program, *arguments):
@@ -106,19 +107,27 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(HERE, "..", "build-release"))
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--only", default="startup,bridge,assets,access,size",
+                        help="comma-separated: startup, bridge, assets, access, size")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
+    only = set(args.only.split(","))
 
-    run_startup(build, args.rounds)
-    run_bridge(build, args.rounds)
-    run_assets(build)
-    access = run_access(build)
-    for name, label in access_rows():
-        if name in access:
-            row(label, access_floor_label, access[access_floor_name], access[name], "ns", 1.10)
-    zolvi = stripped_size(os.path.join(build, "zolvi"))
-    floor = stripped_size(os.path.join(build, "bench", "zs_bench_floor"))
-    row("stripped size of zolvi", "stripped floor program", floor / 1024, zolvi / 1024, "KiB", None)
+    if "startup" in only:
+        run_startup(build, args.rounds)
+    if "bridge" in only:
+        run_bridge(build, args.rounds)
+    if "assets" in only:
+        run_assets(build)
+    if "access" in only:
+        access = run_access(build)
+        for name, label in access_rows():
+            if name in access:
+                row(label, access_floor_label, access[access_floor_name], access[name], "ns", 1.10)
+    if "size" in only:
+        zolvi = stripped_size(os.path.join(build, "zolvi"))
+        floor = stripped_size(os.path.join(build, "bench", "zs_bench_floor"))
+        row("stripped size of zolvi", "stripped floor program", floor / 1024, zolvi / 1024, "KiB", None)
 
     print("| measure | floor | floor figure | ours | ratio | limit |")
     print("|---|---|---:|---:|---:|---:|")
