@@ -102,8 +102,18 @@ class Case:
     def click_manage_login(self, wid):
         """Clicks "管理端登录" (the left button) once the configuration is applied."""
         manage = self.wait_configured(wid)[0]
-        self.click(wid, manage)
-        return self.standin.wait_request("/manage/")[0]
+        for _ in range(3):
+            # A click lost on a loaded machine is clicked again, but only while
+            # main is still there and nothing was asked for.
+            if self.standin.requests("/manage/") or not self.display.windows(MAIN_TITLE):
+                break
+            self.click(wid, manage)
+            try:
+                self.standin.wait_request("/manage/", timeout=20)
+                break
+            except AssertionError:
+                continue
+        return self.standin.wait_request("/manage/", timeout=drive.WAIT)[0]
 
     def click(self, wid, block):
         self.display.click(wid, block["x"] + block["width"] / 2, block["y"] + block["height"] / 2)
