@@ -11,7 +11,52 @@ export const to_host_key = '__zolvi_to_host__';
 // How often a call made before the transport exists looks for it again.
 const transport_poll_ms = 50;
 
+// A plain object whose members are all texts, finite numbers, booleans, null
+// or undefined has a shallow copy as its JSON form. Most calls send such an
+// object, and the copy spares them a serialisation with a replacer and its
+// parse. Anything else gives undefined and takes the general road.
+function flat_copy(value) {
+  if (value === null || typeof value !== 'object') {
+    return undefined;
+  }
+  const proto = Object.getPrototypeOf(value);
+  if ((proto !== Object.prototype && proto !== null) || typeof value.toJSON === 'function') {
+    return undefined;
+  }
+  const out = {};
+  for (const key of Object.keys(value)) {
+    const member = value[key];
+    switch (typeof member) {
+      case 'string':
+      case 'boolean':
+        out[key] = member;
+        break;
+      case 'number':
+        if (!Number.isFinite(member)) {
+          return undefined;
+        }
+        out[key] = member;
+        break;
+      case 'undefined':
+        break;
+      case 'object':
+        if (member !== null) {
+          return undefined;
+        }
+        out[key] = null;
+        break;
+      default:
+        return undefined;
+    }
+  }
+  return out;
+}
+
 function to_json_value(value) {
+  const flat = flat_copy(value);
+  if (flat !== undefined) {
+    return flat;
+  }
   const text = JSON.stringify(value, (_key, member) => {
     if (member instanceof Map) {
       return Object.fromEntries(member);

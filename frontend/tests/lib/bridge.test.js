@@ -73,6 +73,11 @@ describe('invoke_command', () => {
   test.each([
     ['no arguments', 'undefined', {}, false],
     ['undefined members left out', '({ url: "u", with: undefined, deep: { gone: undefined, kept: 0 } })', { url: 'u', deep: { kept: 0 } }, false],
+    ['flat members as JSON has them', '({ t: "x", n: -1.5, b: false, z: null, gone: undefined })', { t: 'x', n: -1.5, b: false, z: null }, false],
+    ['numbers JSON cannot carry become null', '({ n: NaN, m: -Infinity })', { n: null, m: null }, false],
+    ['function members are left out', '({ f() {}, k: 1 })', { k: 1 }, false],
+    ['an object with its own toJSON is sent as what it gives', '({ toJSON() { return { swapped: true }; } })', { swapped: true }, false],
+    ['an object without a prototype', 'Object.assign(Object.create(null), { k: "v" })', { k: 'v' }, false],
     ['a map becomes an object', '({ table: new Map([["a", 1], ["b", [2]]]) })', { table: { a: 1, b: [2] } }, false],
     ['a byte array becomes numbers', '({ bytes: new Uint8Array([0, 255]) })', { bytes: [0, 255] }, false],
     ['sizes and positions say what they are', '({ size: new __ZOLVI__.dpi.logical_size(3, 4), at: new __ZOLVI__.dpi.physical_position(5, 6) })',

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "context/app/app_context.hpp"
@@ -15,9 +17,42 @@ namespace {
 
 // The gate lives in the state store for the application's lifetime; the
 // authority it guards is the context's, which the application owns.
+// What the gate needs of a page address: the parsed address and whether the
+// page is the program's own. Both follow from the address text alone.
+struct judged_address {
+  url address;
+  page_origin origin;
+};
+
 struct bridge_state {
   explicit bridge_state(const command_access& authority, own_origin own) : gate(authority, std::move(own)) {}
   access_gate gate;
+
+  // A page calls from the same address again and again; parsing it is the
+  // dearest step of the gate's work, so the judgement is kept per address
+  // (a handful of windows, a few addresses each; the table starts afresh
+  // when it grows past that).
+  std::shared_ptr<const judged_address> judge(const std::string& text) {
+    std::lock_guard hold(lock);
+    if (auto found = judged.find(text); found != judged.end()) return found->second;
+    auto parsed = parse_url(text);
+    // A page whose address cannot be read is remote and matches no pattern.
+    auto entry = parsed.ok() ? std::make_shared<const judged_address>(
+                                   judged_address{parsed.value(), decide_page_origin(parsed.value(), gate.own())})
+                             : std::make_shared<const judged_address>(
+                                   judged_address{blank(), page_origin::remote(blank())});
+    if (judged.size() >= 64) judged.clear();
+    judged.emplace(text, entry);
+    return entry;
+  }
+
+  static const url& blank() {
+    static const url about_blank = parse_url("about:blank").value();
+    return about_blank;
+  }
+
+  std::mutex lock;
+  std::unordered_map<std::string, std::shared_ptr<const judged_address>> judged;
 };
 
 std::shared_ptr<bridge_state> state_of(const app_handle& app) {
@@ -84,7 +119,8 @@ bool carries_page_call_key(const nlohmann::json& message, std::string_view key) 
   return diff == 0;
 }
 
-result<page_call> read_page_call(const nlohmann::json& message) {
+// A message handed over whole gives up its payload instead of having it copied.
+result<page_call> read_page_call(nlohmann::json&& message) {
   if (!message.is_object()) return error{"the message is not an object"};
   page_call call;
   auto cmd = message.find("cmd");
@@ -117,7 +153,7 @@ result<page_call> read_page_call(const nlohmann::json& message) {
     call.raw = std::move(bytes);
     call.payload = nlohmann::json::object();
   } else {
-    call.payload = payload == message.end() ? nlohmann::json::object() : *payload;
+    call.payload = payload == message.end() ? nlohmann::json::object() : std::move(*payload);
   }
 
   if (auto it = message.find("headers"); it != message.end() && !it->is_null()) {
@@ -130,6 +166,8 @@ result<page_call> read_page_call(const nlohmann::json& message) {
   return call;
 }
 
+result<page_call> read_page_call(const nlohmann::json& message) { return read_page_call(nlohmann::json(message)); }
+
 void answer_invoke_with_value(answer_channel channel, result<nlohmann::json> value) {
   if (value.ok()) answer_invoke(std::move(channel), page_command_answer::success(std::move(value.value())));
   else answer_invoke(std::move(channel), page_command_answer::failure(value.failure().text));
@@ -141,7 +179,7 @@ void route_page_message(const app_window& webview, nlohmann::json message, page_
   if (!carries_page_call_key(message, app.page_call_key()))
     return refuse("the page-call key is not this run's");
 
-  auto read = read_page_call(message);
+  auto read = read_page_call(std::move(message));
   if (!read.ok()) {
     // The call had the key, so its page waits for an answer; no handler sees it.
     reply(page_command_answer::failure("malformed page call: " + read.failure().text));
@@ -153,13 +191,10 @@ void route_page_message(const app_window& webview, nlohmann::json message, page_
   if (!state) return refuse("the program's own origin is not a valid address");
 
   const std::string address = current_address(webview);
-  auto parsed = parse_url(address);
-  // A page whose address cannot be read is remote and matches no pattern.
-  static const url blank = parse_url("about:blank").value();
-  page_origin origin = parsed.ok() ? decide_page_origin(parsed.value(), state->gate.own()) : page_origin::remote(blank);
+  const auto judged = state->judge(address);
   const std::string& label = webview.label();
-  page_call_site site{call.command_name, label, label, parsed.ok() ? parsed.value() : blank};
-  auto admitted = state->gate.admit(site, origin);
+  page_call_site site{call.command_name, label, label, judged->address};
+  auto admitted = state->gate.admit(site, judged->origin);
   if (!admitted.ok()) {
     reply(page_command_answer::failure(admitted.failure().text));
     return;

@@ -41,6 +41,7 @@ bool carries_page_call_key(const nlohmann::json& message, std::string_view key);
 // Reads a message that carries the right key; the failure text says what is
 // wrong with it.
 result<page_call> read_page_call(const nlohmann::json& message);
+result<page_call> read_page_call(nlohmann::json&& message);
 
 // The router the builder installs: runs on the event-loop thread.
 void route_page_message(const app_window& webview, nlohmann::json message, page_reply reply);
