@@ -7,7 +7,6 @@ Every request of its web views goes to the stand-in service on loopback, so no
 case reaches another machine. Each case starts its own X server, window
 manager, stand-in and launcher, bounds every wait and ends what it started.
 """
-import argparse
 import os
 import shutil
 import subprocess
@@ -302,31 +301,7 @@ def test_open_default_brower_hands_admitted_addresses_to_the_default_program(cas
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--zolvi", required=True)
-    parser.add_argument("--close", required=True)
-    parser.add_argument("--config-host", default=service.DEFAULT_CONFIG_HOST)
-    parser.add_argument("-k", default="", help="run only the cases whose name holds this")
-    args = parser.parse_args()
-    cases = [(name, fn) for name, fn in globals().items() if name.startswith("test_") and args.k in name]
-    failed = 0
-    for name, fn in cases:
-        started = time.time()
-        case = None
-        try:
-            case = Case(args)
-            fn(case)
-            print(f"PASS {name} ({time.time() - started:.1f}s)", flush=True)
-        except Exception:
-            failed += 1
-            print(f"FAIL {name}\n{traceback.format_exc()}", flush=True)
-            if case and case.launcher:
-                print("launcher stdout:", case.launcher.out[-20:], "\nstderr:", case.launcher.err[-20:], flush=True)
-        finally:
-            if case:
-                case.close()
-    print(f"{len(cases) - failed} of {len(cases)} launcher cases passed")
-    return 1 if failed else 0
+    return drive.run_cases(globals(), Case, "launcher", client_key=False)
 
 
 if __name__ == "__main__":

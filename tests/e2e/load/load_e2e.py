@@ -8,14 +8,12 @@ Each case starts its own X server, window manager, session bus, stand-in and
 launcher (the road's case and driver), bounds every wait and ends everything
 it started.
 """
-import argparse
 import json
 import os
 import signal
 import subprocess
 import sys
 import time
-import traceback
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -291,32 +289,7 @@ def test_standard_output_whose_reader_has_gone(case):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--zolvi", required=True)
-    parser.add_argument("--close", required=True)
-    parser.add_argument("--config-host", default=service.DEFAULT_CONFIG_HOST)
-    parser.add_argument("--client-key", required=True)
-    parser.add_argument("-k", default="", help="run only the cases whose name holds this")
-    args = parser.parse_args()
-    cases = [(name, fn) for name, fn in globals().items() if name.startswith("test_") and args.k in name]
-    failed = 0
-    for name, fn in cases:
-        started = time.time()
-        case = None
-        try:
-            case = Case(args)
-            fn(case)
-            print(f"PASS {name} ({time.time() - started:.1f}s)", flush=True)
-        except Exception:
-            failed += 1
-            print(f"FAIL {name}\n{traceback.format_exc()}", flush=True)
-            if case and case.launcher:
-                print("launcher stdout:", case.launcher.out[-20:], "\nstderr:", case.launcher.err[-20:], flush=True)
-        finally:
-            if case:
-                case.close()
-    print(f"{len(cases) - failed} of {len(cases)} load cases passed")
-    return 1 if failed else 0 if cases else 1
+    return drive.run_cases(globals(), Case, "load")
 
 
 if __name__ == "__main__":

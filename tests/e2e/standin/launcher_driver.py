@@ -3,12 +3,14 @@ launcher process with its output lines, windows by title, real close requests,
 keys, clicks and screenshots. Every wait is bounded; close() ends everything
 this driver started.
 """
+import argparse
 import os
 import queue
 import signal
 import subprocess
 import threading
 import time
+import traceback
 
 WAIT = 40  # seconds for any one expected thing
 
@@ -299,3 +301,37 @@ def colour_box(path, colour, box, tolerance=24):
     if not xs:
         return None
     return {"x": min(xs), "y": min(ys), "width": max(xs) - min(xs) + 1, "height": max(ys) - min(ys) + 1}
+
+
+def run_cases(namespace, make_case, what, client_key=True):
+    """Runs the test_* functions of a test script, each on a fresh case, and
+    gives the exit status: 1 when a case failed or when none matched -k."""
+    import standin  # the stand-in knows the default configuration host
+
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--zolvi", required=True)
+    parser.add_argument("--close", required=True)
+    parser.add_argument("--config-host", default=standin.DEFAULT_CONFIG_HOST)
+    if client_key:
+        parser.add_argument("--client-key", required=True)
+    parser.add_argument("-k", default="", help="run only the cases whose name holds this")
+    args = parser.parse_args()
+    cases = [(name, fn) for name, fn in namespace.items() if name.startswith("test_") and args.k in name]
+    failed = 0
+    for name, fn in cases:
+        started = time.time()
+        case = None
+        try:
+            case = make_case(args)
+            fn(case)
+            print(f"PASS {name} ({time.time() - started:.1f}s)", flush=True)
+        except Exception:
+            failed += 1
+            print(f"FAIL {name}\n{traceback.format_exc()}", flush=True)
+            if case and case.launcher:
+                print("launcher stdout:", case.launcher.out[-20:], "\nstderr:", case.launcher.err[-20:], flush=True)
+        finally:
+            if case:
+                case.close()
+    print(f"{len(cases) - failed} of {len(cases)} {what} cases passed")
+    return 1 if failed or not cases else 0

@@ -5,7 +5,6 @@ of its web views answered by the stand-in service on loopback.
 Each case starts its own X server, window manager, stand-in and launcher,
 bounds every wait and ends everything it started.
 """
-import argparse
 import os
 import re
 import shutil
@@ -317,32 +316,7 @@ def test_management_page_from_an_origin_no_pattern_admits(case):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--zolvi", required=True)
-    parser.add_argument("--close", required=True)
-    parser.add_argument("--config-host", default=service.DEFAULT_CONFIG_HOST)
-    parser.add_argument("--client-key", required=True)
-    parser.add_argument("-k", default="", help="run only the cases whose name holds this")
-    args = parser.parse_args()
-    cases = [(name, fn) for name, fn in globals().items() if name.startswith("test_") and args.k in name]
-    failed = 0
-    for name, fn in cases:
-        started = time.time()
-        case = None
-        try:
-            case = Case(args)
-            fn(case)
-            print(f"PASS {name} ({time.time() - started:.1f}s)", flush=True)
-        except Exception:
-            failed += 1
-            print(f"FAIL {name}\n{traceback.format_exc()}", flush=True)
-            if case and case.launcher:
-                print("launcher stdout:", case.launcher.out[-20:], "\nstderr:", case.launcher.err[-20:], flush=True)
-        finally:
-            if case:
-                case.close()
-    print(f"{len(cases) - failed} of {len(cases)} road cases passed")
-    return 1 if failed else 0
+    return drive.run_cases(globals(), Case, "road")
 
 
 if __name__ == "__main__":
