@@ -10,29 +10,15 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 WAIT = 60
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import loopback_e2e  # noqa: E402
+
 
 def start_display():
-    read_end, write_end = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    deadline = time.time() + WAIT
-    while not number.endswith(b"\n") and time.time() < deadline:
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_end)
-    if not number.endswith(b"\n"):
-        proc.kill()
-        proc.wait()
-        raise RuntimeError("Xvfb did not report its display")
-    return proc, ":" + number.decode().strip()
+    return loopback_e2e.start_display("1024x768x24", WAIT)
 
 
 def main():

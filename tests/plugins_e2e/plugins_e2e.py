@@ -5,13 +5,10 @@ boxes and a file chooser are found on the display, photographed and answered
 with keys; link clicks reach a test default handler named by an XDG
 mimeapps.list in a throwaway home."""
 import argparse
-import functools
-import http.server
 import json
 import os
 import queue
 import shutil
-import ssl
 import subprocess
 import sys
 import tempfile
@@ -20,64 +17,8 @@ import time
 
 WAIT = 30
 
-
-def make_certificates(folder):
-    def run(*args):
-        subprocess.run(["openssl", *args], check=True, cwd=folder,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
-    run("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out", "ca.pem",
-        "-days", "2", "-subj", "/CN=zolvi plugins test CA")
-    run("req", "-newkey", "rsa:2048", "-nodes", "-keyout", "leaf.key", "-out", "leaf.csr",
-        "-subj", "/CN=127.0.0.1")
-    with open(os.path.join(folder, "leaf.ext"), "w") as ext:
-        ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n")
-    run("x509", "-req", "-in", "leaf.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-        "-out", "leaf.pem", "-days", "2", "-extfile", "leaf.ext")
-    return os.path.join(folder, "leaf.pem"), os.path.join(folder, "leaf.key")
-
-
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
-def start_server(pages, cert, key):
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=pages))
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(cert, key)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
-
-
-def start_display():
-    read_end, write_end = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                             "-nolisten", "tcp"], pass_fds=(write_end,),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    deadline = time.time() + 30
-    while not number.endswith(b"\n") and time.time() < deadline:
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_end)
-    if not number.endswith(b"\n"):
-        proc.kill()
-        raise RuntimeError("Xvfb did not report its display")
-    return proc, ":" + number.decode().strip()
-
-
-def stop(proc):
-    if proc.poll() is None:
-        proc.terminate()
-        try:
-            proc.wait(10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from loopback_e2e import make_certificates, start_display, start_server, stop  # noqa: E402
 
 
 def install_default_handler(home, log):
@@ -232,7 +173,7 @@ def main():
             failures.append(f"{what}: got {json.dumps(got)}, want {json.dumps(want)}")
 
     try:
-        cert, key = make_certificates(home)
+        cert, key = make_certificates(home, "zolvi plugins test CA")
         server = start_server(args.pages, cert, key)
         port = server.server_address[1]
         handled = os.path.join(home, "handled.log")
