@@ -3,7 +3,6 @@
 // context's page scripts; it answers the page's commands itself and writes
 // every request, and the page's final report, as JSON lines.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -13,6 +12,7 @@
 #include "context/app/app_context.hpp"
 #include "context/assets/asset_table.hpp"
 #include "context/window_settings/window_settings.hpp"
+#include "tests/support/folder_pages.hpp"
 #include "tools/page_scripts/library_page_scripts.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/gtk/gtk_backend.hpp"
@@ -26,23 +26,6 @@ void emit(const nlohmann::json& line) {
   std::lock_guard lock(out_mutex);
   std::cout << line.dump() << std::endl;
 }
-
-class test_pages final : public zs::asset_provider {
- public:
-  explicit test_pages(std::string folder) : folder_(std::move(folder)) {}
-  void prepare_assets(const zs::app_handle&) override {}
-  std::optional<zs::asset_bytes> get_asset(std::string_view key) const override {
-    if (key.rfind("/e2e/", 0) != 0 || key.find("..") != std::string_view::npos) return std::nullopt;
-    std::ifstream file(folder_ + std::string(key.substr(4)), std::ios::binary);
-    if (!file) return std::nullopt;
-    return zs::asset_bytes(std::istreambuf_iterator<char>(file), {});
-  }
-  std::vector<zs::stored_asset> list_assets() const override { return {}; }
-  std::vector<zs::csp_hash> csp_hashes_for_page(std::string_view) const override { return {}; }
-
- private:
-  std::string folder_;
-};
 
 class script_plugin final : public zs::plugin {
  public:
@@ -74,7 +57,7 @@ int main(int argc, char** argv) {
   auto main_window = zolvi::read_window_settings(nlohmann::json{{"label", "main"}, {"url", "e2e/bridge.html"}});
   if (!main_window.ok()) return 2;
   context.config.windows = {main_window.value()};
-  context.assets = std::make_unique<test_pages>(pages);
+  context.assets = std::make_unique<zolvi::testing::folder_pages>(pages);
 
   auto builder = zs::new_app_builder();
   if (!builder.ok()) return 101;

@@ -4,7 +4,6 @@
 // keep step. Lines on the standard output are JSON records for the driver;
 // lines on the standard input are the driver's "go NAME" and "quit".
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -18,6 +17,7 @@
 #include "context/app/app_context.hpp"
 #include "context/catalogue/permission_catalogue.hpp"
 #include "context/window_settings/window_settings.hpp"
+#include "tests/support/folder_pages.hpp"
 #include "tools/page_scripts/library_page_scripts.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/bridge/command_bridge.hpp"
@@ -27,23 +27,6 @@
 #include "window_shell/plugins/os/os_plugin.hpp"
 
 namespace {
-
-class test_pages final : public zs::asset_provider {
- public:
-  explicit test_pages(std::string folder) : folder_(std::move(folder)) {}
-  void prepare_assets(const zs::app_handle&) override {}
-  std::optional<zs::asset_bytes> get_asset(std::string_view key) const override {
-    if (key.rfind("/e2e/", 0) != 0 || key.find("..") != std::string_view::npos) return std::nullopt;
-    std::ifstream file(folder_ + std::string(key.substr(4)), std::ios::binary);
-    if (!file) return std::nullopt;
-    return zs::asset_bytes(std::istreambuf_iterator<char>(file), {});
-  }
-  std::vector<zs::stored_asset> list_assets() const override { return {}; }
-  std::vector<zs::csp_hash> csp_hashes_for_page(std::string_view) const override { return {}; }
-
- private:
-  std::string folder_;
-};
 
 std::mutex mutex;
 std::map<std::string, zs::answer_channel> held;  // waits not released yet
@@ -133,7 +116,7 @@ int main(int argc, char** argv) {
     }
     context.config.windows.push_back(settings.value());
   }
-  context.assets = std::make_unique<test_pages>(pages);
+  context.assets = std::make_unique<zolvi::testing::folder_pages>(pages);
   if (!remote_pattern.empty()) {
     // The launcher's capability with the loopback test server as its remote pages.
     auto cap = zolvi::launcher_capability();
