@@ -108,7 +108,26 @@ function define_member(target, name, value) {
   Object.defineProperty(target, name, { value, enumerable: true });
 }
 
-export function install_core_bridge(win) {
+// How the web view reaches the shell's own protocols, told by the host:
+// 'own_scheme' where a protocol is a scheme of its own (WebKitGTK:
+// zolvi://localhost/...), 'http' or 'https' where the engine only lets pages
+// reach such protocols as a host under that scheme (WebView2:
+// http://zolvi.localhost/...).
+export const protocol_forms = Object.freeze(['own_scheme', 'http', 'https']);
+
+// The address on the shell's own origin under which `protocol` serves
+// `file_path` (a local path or an asset name). The whole path is one
+// percent-encoded segment, so the protocol's handler gets it back exactly,
+// separators and all.
+export function protocol_address(form, file_path, protocol = 'zolvi') {
+  const encoded = encodeURIComponent(file_path);
+  if (form === 'http' || form === 'https') {
+    return `${form}://${protocol}.localhost/${encoded}`;
+  }
+  return `${protocol}://localhost/${encoded}`;
+}
+
+export function install_core_bridge(win, protocol_form = 'own_scheme') {
   const bridge = win.__ZOLVI_BRIDGE__;
   const random = new Uint32Array(1);
 
@@ -217,5 +236,7 @@ export function install_core_bridge(win) {
 
   define_member(bridge, 'register_reply_callback', register_reply_callback);
   define_member(bridge, 'invoke_command', invoke_command);
+  define_member(bridge, 'convert_file_src', (file_path, protocol = 'zolvi') =>
+    protocol_address(protocol_form, file_path, protocol));
   define_member(bridge, 'event_listeners', event_listeners);
 }

@@ -38,3 +38,21 @@ export function register_reply_callback(callback, once = false) {
   }
   return bridge.register_reply_callback(callback, once);
 }
+
+// The address on the shell's own origin under which `protocol` serves a local
+// path or an asset name; the form (own scheme or http(s) host) is the host's.
+export function convert_file_src(file_path, protocol = 'zolvi') {
+  const bridge = page_bridge();
+  if (!bridge || typeof bridge.convert_file_src !== 'function') {
+    throw new Error(not_in_shell);
+  }
+  return bridge.convert_file_src(file_path, protocol);
+}
+
+// The value a plug-in's start-up script put into the bridge's plug-in value
+// table, or undefined when that plug-in put none there.
+export function plugin_value(plugin, name) {
+  const bridge = page_bridge();
+  const values = bridge && bridge.plugin_values ? bridge.plugin_values[plugin] : undefined;
+  return values ? values[name] : undefined;
+}

@@ -54,7 +54,7 @@ TEST(page_scripts, each_start_up_script_carries_exactly_its_slots) {
       {"transport", ps::transport, {ps::page_call_key_slot}},
       {"page_labels", ps::page_labels, {ps::window_label_slot, ps::webview_label_slot}},
       {"freeze_prototype", ps::freeze_prototype, {}},
-      {"core_bridge", ps::core_bridge, {}},
+      {"core_bridge", ps::core_bridge, {ps::protocol_form_slot}},
       {"page_api", ps::page_api, {}},
       {"os_startup", ps::os_startup, {ps::os_values_slot}},
       {"dialog_startup", ps::dialog_startup, {}},
@@ -87,9 +87,38 @@ TEST(library_source, fills_the_key_and_labels_as_json_texts) {
 TEST(library_source, core_scripts_follow_the_two_flags) {
   const auto source = ps::library_source();
   using list = std::vector<std::string>;
-  const std::string bridge(ps::core_bridge), api(ps::page_api), freeze(ps::freeze_prototype);
-  EXPECT_EQ(source->core(false, false), (list{bridge}));
-  EXPECT_EQ(source->core(false, true), (list{bridge, api}));
-  EXPECT_EQ(source->core(true, true), (list{freeze, bridge, api}));
+  const auto filled = ps::fill(ps::core_bridge, {{ps::protocol_form_slot, R"("own_scheme")"}});
+  ASSERT_TRUE(filled.ok()) << filled.failure().text;
+  const std::string bridge = *filled, api(ps::page_api), freeze(ps::freeze_prototype);
+  const std::string_view origin = "zolvi://localhost";
+  EXPECT_EQ(source->core(false, false, origin), (list{bridge}));
+  EXPECT_EQ(source->core(false, true, origin), (list{bridge, api}));
+  EXPECT_EQ(source->core(true, true, origin), (list{freeze, bridge, api}));
   EXPECT_EQ(source->marker(), std::string(ps::marker_and_bridge));
+}
+
+// The page turns a path into an address of the shell's own protocols in the
+// form that the backend's origin implies; the host tells it which when it
+// fills the core bridge in.
+TEST(library_source, core_bridge_carries_the_protocol_form_of_the_origin) {
+  struct row {
+    std::string_view origin;
+    std::string_view form;
+  };
+  const row rows[] = {
+      {"zolvi://localhost", "own_scheme"},        // WebKitGTK: each protocol a scheme of its own
+      {"http://zolvi.localhost", "http"},         // WebView2
+      {"https://zolvi.localhost", "https"},       // WebView2, https form
+      {"httpx://zolvi.localhost", "own_scheme"},  // only the two web schemes take the host form
+  };
+  const auto source = ps::library_source();
+  for (const row& r : rows) {
+    EXPECT_EQ(ps::protocol_form_for_origin(r.origin), r.form) << r.origin;
+    const auto scripts = source->core(false, false, r.origin);
+    ASSERT_EQ(scripts.size(), 1u) << r.origin;
+    const std::string& bridge = scripts[0];
+    const std::string call = "(window, \"" + std::string(r.form) + "\")";
+    EXPECT_NE(bridge.find(call), std::string::npos) << r.origin;
+    for (std::string_view slot : ps::all_slots) EXPECT_EQ(bridge.find(slot), std::string::npos) << r.origin << slot;
+  }
 }
