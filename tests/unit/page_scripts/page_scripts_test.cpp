@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "context/catalogue/permission_catalogue.hpp"
 #include "tools/page_scripts/library_page_scripts.hpp"
 #include "zs/page_scripts.hpp"
 
@@ -121,4 +122,31 @@ TEST(library_source, core_bridge_carries_the_protocol_form_of_the_origin) {
     EXPECT_NE(bridge.find(call), std::string::npos) << r.origin;
     for (std::string_view slot : ps::all_slots) EXPECT_EQ(bridge.find(slot), std::string::npos) << r.origin << slot;
   }
+}
+
+// A command stands in a script as a text of its own ("name") or at the end of
+// a full command key ("plugin:event|name"), in either kind of quotes.
+namespace {
+bool names_command(std::string_view script, const std::string& command) {
+  for (char quote : {'"', '\''})
+    for (char before : {quote, '|'})
+      if (script.find(before + command + quote) != std::string_view::npos) return true;
+  return false;
+}
+}  // namespace
+
+// The page API sends each command of the core plug-ins under its own name, so
+// every name the catalogue gives them (the framework-version command's among
+// them) must stand in the page API's script.
+TEST(page_api_script, names_every_command_of_the_core_plugins) {
+  const std::string_view script = ps::page_api;
+  std::vector<std::string> missing;
+  for (const auto& [plugin, manifest] : zolvi::build_permission_catalogue()) {
+    if (!plugin.starts_with("core:")) continue;
+    for (const auto& [identifier, permission] : manifest.permissions)
+      for (const auto& command : permission.commands_allowed)
+        if (!names_command(script, command)) missing.push_back(plugin + " " + command);
+  }
+  EXPECT_EQ(missing, std::vector<std::string>{});
+  EXPECT_NE(script.find(std::string(zolvi::framework_version_command)), std::string_view::npos);
 }
