@@ -2,6 +2,7 @@
 // The page API by area, as the shell installs it (window.__ZOLVI__): what
 // every operation sends, how sizes and positions travel and come back, the
 // path values, and the addresses of the shell's own protocols.
+import { readFile } from 'node:fs/promises';
 import { afterEach, beforeAll, beforeEach, describe, expect, test } from 'vitest';
 import {
   convert_file_src,
@@ -12,6 +13,7 @@ import {
   physical_position,
   physical_size,
 } from '../../src/lib/index.js';
+import { protocol_path, with_tables } from '../../shell/page_api_table.mjs';
 import { close_pages, make_host, open_page, run_startup, settle } from './page.js';
 
 // The commands of the core plug-ins, as the permission catalogue has them.
@@ -262,6 +264,11 @@ describe('every operation of the page API', () => {
     expect(methods(api.webview.page_webview)).toEqual(commands_of('webview').sort());
     // The library's own copy is built from the same list.
     expect(methods(page_window)).toEqual(methods(api.window.page_window));
+  });
+
+  test('PROTOCOL.md lists what the list-made operations send as the lists have it', async () => {
+    const document = await readFile(protocol_path, 'utf8');
+    expect(with_tables(document)).toBe(document);
   });
 
   test('a refusal reaches the caller as the host gave it', async () => {
