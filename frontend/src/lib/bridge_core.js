@@ -108,6 +108,10 @@ function define_member(target, name, value) {
   Object.defineProperty(target, name, { value, enumerable: true });
 }
 
+function describe(value) {
+  return typeof value === 'string' ? JSON.stringify(value) : value === null ? 'null' : typeof value;
+}
+
 // How the web view reaches the shell's own protocols, told by the host:
 // 'own_scheme' where a protocol is a scheme of its own (WebKitGTK:
 // zolvi://localhost/...), 'http' or 'https' where the engine only lets pages
@@ -120,6 +124,13 @@ export const protocol_forms = Object.freeze(['own_scheme', 'http', 'https']);
 // percent-encoded segment, so the protocol's handler gets it back exactly,
 // separators and all.
 export function protocol_address(form, file_path, protocol = 'zolvi') {
+  if (typeof file_path !== 'string') {
+    throw new TypeError(`convert_file_src: the path must be a text, not ${describe(file_path)}`);
+  }
+  // The name becomes a scheme or the first label of a host, so it must be both.
+  if (typeof protocol !== 'string' || !/^[a-z][a-z0-9-]*$/i.test(protocol)) {
+    throw new TypeError(`convert_file_src: ${describe(protocol)} is not a protocol name`);
+  }
   const encoded = encodeURIComponent(file_path);
   if (form === 'http' || form === 'https') {
     return `${form}://${protocol}.localhost/${encoded}`;

@@ -18,6 +18,16 @@ export function page_labels() {
   return bridge ? bridge.page_labels : undefined;
 }
 
+// The labels, for the handles of the page's own window and web view; outside
+// the shell there are none to name.
+export function own_labels() {
+  const labels = page_labels();
+  if (!labels) {
+    throw new Error(not_in_shell);
+  }
+  return labels;
+}
+
 // The page API object, present only when the shell was built with it.
 export function page_api() {
   return window.__ZOLVI__;

@@ -144,7 +144,9 @@ const argument_makers = {
   none: (label) => ({ label }),
   value: (label, [value]) => ({ label, value }),
   point: (label, [x, y]) => ({ label, x, y }),
-  options: (label, [options = {}]) => ({ options: { ...options, label, parent: label_of(options.parent) } }),
+  // As create_page_window sends them: `skip` belongs to a handle, and the
+  // window-options reader would refuse it.
+  options: (label, [{ skip: _skip, ...options } = {}]) => ({ options: { ...options, label, parent: label_of(options.parent) } }),
   in_window: (label, [options = {}]) => ({ windowLabel: label, options }),
 };
 

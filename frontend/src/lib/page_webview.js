@@ -3,7 +3,7 @@
 // web-view plug-in's commands only (a window handle offers those too).
 
 import { label_of } from './page_area.js';
-import { invoke_command, page_labels } from './page_bridge.js';
+import { invoke_command, own_labels } from './page_bridge.js';
 import { add_command_methods, handle_commands } from './page_handle_commands.js';
 
 export class page_webview {
@@ -16,7 +16,7 @@ add_command_methods(page_webview, handle_commands.filter(([, plugin]) => plugin 
 
 // The handle of the web view this page runs in; nothing is sent.
 export function current_page_webview() {
-  return new page_webview(page_labels().webview);
+  return new page_webview(own_labels().webview);
 }
 
 // The labels of all web views of the application, in no set order.

@@ -3,7 +3,7 @@
 // listeners of its two creation events.
 
 import { label_of } from './page_area.js';
-import { invoke_command, page_labels } from './page_bridge.js';
+import { invoke_command, own_labels } from './page_bridge.js';
 import { listen_event, once_event } from './page_event.js';
 import { add_command_methods, handle_commands } from './page_handle_commands.js';
 
@@ -62,7 +62,7 @@ export function create_page_window(label, options = {}) {
 
 // The handle of the window this page runs in; nothing is sent.
 export function current_page_window() {
-  return new page_window(page_labels().window, { skip: true });
+  return new page_window(own_labels().window, { skip: true });
 }
 
 // The labels of all windows of the application, in no set order.

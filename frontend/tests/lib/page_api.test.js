@@ -50,7 +50,8 @@ const commands_of = (plugin) => catalogue[plugin].split(' ');
 // the two plug-ins takes no argument and sends {label}.
 const handle_arguments = {
   monitor_from_point: [[640, 360], { label: 'main', x: 640, y: 360 }],
-  create: [[{ url: 'https://m.zolvi.example/', parent: 'main' }],
+  // skip belongs to a handle and is not sent.
+  create: [[{ url: 'https://m.zolvi.example/', parent: 'main', skip: true }],
     { options: { url: 'https://m.zolvi.example/', parent: 'main', label: 'main' } }],
   create_webview_window: [[{ title: 'T' }], { options: { title: 'T', label: 'main' } }],
   create_webview: [[{ label: 'side', url: '/side.html' }], { windowLabel: 'main', options: { label: 'side', url: '/side.html' } }],
@@ -403,6 +404,17 @@ describe('addresses of the shell\'s own protocols', () => {
     expect(win.__ZOLVI__.core.convert_file_src(...args)).toBe(address);
     expect(win.__ZOLVI_BRIDGE__.convert_file_src(...args)).toBe(address);
     expect(own.requests).toEqual([]);
+  });
+
+  test.each([
+    [[42], 'convert_file_src: the path must be a text, not number'],
+    [[undefined], 'convert_file_src: the path must be a text, not undefined'],
+    [['/a', ''], 'convert_file_src: "" is not a protocol name'],
+    [['/a', 'as set'], 'convert_file_src: "as set" is not a protocol name'],
+    [['/a', 'x.y'], 'convert_file_src: "x.y" is not a protocol name'],
+    [['/a', null], 'convert_file_src: null is not a protocol name'],
+  ])('%j is refused with a clear text', (args, text) => {
+    expect(() => window.__ZOLVI__.core.convert_file_src(...args)).toThrow(new TypeError(text));
   });
 
   test('the library uses the form of the page it runs in', () => {
