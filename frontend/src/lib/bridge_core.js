@@ -112,15 +112,12 @@ function describe(value) {
   return typeof value === 'string' ? JSON.stringify(value) : value === null ? 'null' : typeof value;
 }
 
-// How the web view reaches the shell's own protocols, told by the host:
-// 'own_scheme' where a protocol is a scheme of its own (WebKitGTK:
-// zolvi://localhost/...), 'http' or 'https' where the engine only lets pages
-// reach such protocols as a host under that scheme (WebView2:
-// http://zolvi.localhost/...).
-export const protocol_forms = Object.freeze(['own_scheme', 'http', 'https']);
-
 // The address on the shell's own origin under which `protocol` serves
-// `file_path` (a local path or an asset name). The whole path is one
+// `file_path` (a local path or an asset name). `form` is how the web view
+// reaches the shell's own protocols, told by the host: 'own_scheme' where each
+// is a scheme of its own (WebKitGTK: zolvi://localhost/...), 'http' or 'https'
+// where the engine lets pages reach them only as a host under that scheme
+// (WebView2: http://zolvi.localhost/...). The whole path is one
 // percent-encoded segment, so the protocol's handler gets it back exactly,
 // separators and all.
 export function protocol_address(form, file_path, protocol = 'zolvi') {
