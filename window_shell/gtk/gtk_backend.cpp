@@ -89,10 +89,16 @@ class gtk_backend final : public backend {
     if (loop_) g_main_loop_quit(loop_);
   }
 
+  // Always an idle source on the loop's context, also from the loop thread
+  // itself (g_main_context_invoke would run the work inline there): a close
+  // raised inside a page command must wait until the command has returned to
+  // the web view that is answering it. Sources of one priority are dispatched
+  // in the order they were attached, so posts keep their order; at the
+  // default priority they take turns with the window system's events.
   bool post(std::function<void()> work) override {
     if (ended_) return false;
     auto* item = new posted{std::move(work)};
-    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_posted, item, free_posted);
+    g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, item, free_posted);
     return true;
   }
 
