@@ -71,6 +71,24 @@ TEST_F(gtk_loop, work_posted_from_another_thread_runs_on_the_loop_thread) {
   EXPECT_TRUE(ran_on_loop);
 }
 
+// Work still queued when the loop ends never runs, and what it holds is let
+// go then: the next loop on this thread must not find it.
+TEST_F(gtk_loop, work_still_queued_when_the_loop_ends_is_let_go_unrun) {
+  auto held = std::make_shared<int>(0);
+  bool ran = false;
+  platform->run([&] {
+    EXPECT_TRUE(platform->post([&ran, held] { ran = true; }));
+    platform->quit();
+  });
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(held.use_count(), 1);
+  // A later loop (another backend, the same thread) runs only its own work.
+  auto next = zs::gtk::make_gtk_backend();
+  ASSERT_TRUE(next->init(host, {"", true}).ok());
+  next->run([&] { EXPECT_TRUE(next->post([&] { next->quit(); })); });
+  EXPECT_FALSE(ran);
+}
+
 TEST_F(gtk_loop, work_posted_after_the_loop_has_ended_is_refused_and_let_go_unrun) {
   platform->run([&] { platform->quit(); });
   auto held = std::make_shared<int>(0);
