@@ -3,8 +3,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <atomic>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -16,18 +17,6 @@
 
 namespace zs::gtk {
 namespace {
-
-struct posted {
-  std::function<void()> work;
-};
-
-gboolean run_posted(gpointer data) {
-  auto* item = static_cast<posted*>(data);
-  item->work();
-  return G_SOURCE_REMOVE;
-}
-
-void free_posted(gpointer data) { delete static_cast<posted*>(data); }
 
 const char* reason_phrase(int status) {
   switch (status) {
@@ -42,6 +31,9 @@ const char* reason_phrase(int status) {
 
 class gtk_backend final : public backend {
  public:
+  // Work posted to a loop that never ran must not outlive its backend.
+  ~gtk_backend() override { drop_queued(); }
+
   const std::string& origin() const override { return origin_; }
 
   status init(backend_host& host, const backend_options& options) override {
@@ -75,26 +67,29 @@ class gtk_backend final : public backend {
   void run(std::function<void()> on_started) override {
     loop_thread_ = std::this_thread::get_id();
     loop_ = g_main_loop_new(nullptr, FALSE);
-    // Ahead of anything already queued: the start-up steps come first.
-    auto* item = new posted{std::move(on_started)};
-    g_idle_add_full(G_PRIORITY_HIGH, run_posted, item, free_posted);
-    g_main_loop_run(loop_);
-    ended_ = true;
+    // Ahead of anything already queued: the start-up steps come first. A
+    // loop told to end before it ran does not run.
+    if (queue(std::move(on_started), G_PRIORITY_HIGH)) g_main_loop_run(loop_);
+    drop_queued();
     g_main_loop_unref(loop_);
     loop_ = nullptr;
   }
 
   void quit() override {
-    ended_ = true;
+    {
+      std::lock_guard lock(queue_mutex_);
+      ended_ = true;
+    }
     if (loop_) g_main_loop_quit(loop_);
   }
 
-  bool post(std::function<void()> work) override {
-    if (ended_) return false;
-    auto* item = new posted{std::move(work)};
-    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_posted, item, free_posted);
-    return true;
-  }
+  // Always an idle source on the loop's context, also from the loop thread
+  // itself (g_main_context_invoke would run the work inline there): a close
+  // raised inside a page command must wait until the command has returned to
+  // the web view that is answering it. Sources of one priority are dispatched
+  // in the order they were attached, so posts keep their order; at the
+  // default priority they take turns with the window system's events.
+  bool post(std::function<void()> work) override { return queue(std::move(work), G_PRIORITY_DEFAULT); }
 
   bool on_loop_thread() const override { return std::this_thread::get_id() == loop_thread_; }
 
@@ -122,6 +117,50 @@ class gtk_backend final : public backend {
   }
 
  private:
+  struct posted {
+    std::function<void()> work;
+    gtk_backend* owner;
+    guint source = 0;
+  };
+
+  // The source is noted before it can run (both under the lock), so the loop
+  // always finds what it has to let go when it ends.
+  bool queue(std::function<void()> work, int priority) {
+    std::lock_guard lock(queue_mutex_);
+    if (ended_) return false;
+    auto* item = new posted{std::move(work), this};
+    item->source = g_idle_add_full(priority, run_posted, item, free_posted);
+    queued_.insert(item->source);
+    return true;
+  }
+
+  static gboolean run_posted(gpointer data) {
+    static_cast<posted*>(data)->work();
+    return G_SOURCE_REMOVE;
+  }
+
+  static void free_posted(gpointer data) {
+    auto* item = static_cast<posted*>(data);
+    {
+      std::lock_guard lock(item->owner->queue_mutex_);
+      item->owner->queued_.erase(item->source);
+    }
+    delete item;
+  }
+
+  // The loop has ended: what is still queued will never run. It is let go
+  // now, on this thread, instead of waiting on the thread's main context for
+  // whatever loop runs there next. Letting it go may post; that is refused.
+  void drop_queued() {
+    std::set<guint> left;
+    {
+      std::lock_guard lock(queue_mutex_);
+      ended_ = true;
+      left.swap(queued_);
+    }
+    for (guint source : left) g_source_remove(source);
+  }
+
   void prepare_context(WebKitWebContext* context) {
     webkit_web_context_register_uri_scheme(context, own_scheme, on_scheme_request, this, nullptr);
     auto* security = webkit_web_context_get_security_manager(context);
@@ -162,7 +201,9 @@ class gtk_backend final : public backend {
   std::string origin_ = own_origin;
   backend_host* host_ = nullptr;
   std::thread::id loop_thread_;
-  std::atomic<bool> ended_{false};
+  std::mutex queue_mutex_;
+  bool ended_ = false;        // no more posts: quit() was called or the loop ended
+  std::set<guint> queued_;    // posted sources not yet run or let go
   GMainLoop* loop_ = nullptr;
   std::string cookie_file_;
   gobject_ptr<WebKitWebContext> context_;

@@ -9,6 +9,7 @@
 #include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/window_record.hpp"
 #include "window_shell/gtk/gobject_ptr.hpp"
+#include "window_shell/gtk/web_process_recovery.hpp"
 #include "window_shell/gtk/window_commands.hpp"
 
 namespace zs::gtk {
@@ -107,6 +108,7 @@ class gtk_native_window final : public native_window {
                                      gboolean(s.incognito), nullptr);
     view_ = WEBKIT_WEB_VIEW(view_object);
     g_object_set_data(G_OBJECT(view_), record_key, &record_);
+    recovery_ = std::make_unique<web_process_recovery>(view_, record_.label);
     if (s.incognito && s.proxy_url) {
       WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(s.proxy_url->c_str(), nullptr);
       webkit_website_data_manager_set_network_proxy_settings(webkit_web_view_get_website_data_manager(view_),
@@ -209,12 +211,17 @@ class gtk_native_window final : public native_window {
 
   void restore() override {
     if (destroyed_) return;
+    recovery_->revive();
     restore_pending_ = true;
     gtk_window_deiconify(GTK_WINDOW(window_));
   }
 
   void focus() override {
-    if (destroyed_ || !gtk_widget_get_visible(window_)) return;
+    if (destroyed_) return;
+    // Brought back by a request: a page that gave way to the error page gets
+    // another try, whatever state the window is in.
+    recovery_->revive();
+    if (!gtk_widget_get_visible(window_)) return;
     if (iconified_ && !restore_pending_) return;
     if (gtk_window_is_active(GTK_WINDOW(window_)) && !iconified_) return;
     gtk_window_present(GTK_WINDOW(window_));
@@ -411,6 +418,7 @@ class gtk_native_window final : public native_window {
   zolvi::window_settings settings_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
+  std::unique_ptr<web_process_recovery> recovery_;
   bool destroyed_ = false;
   bool tearing_down_ = false;
   bool mapped_once_ = false;

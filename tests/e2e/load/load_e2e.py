@@ -2,7 +2,8 @@
 """The real launcher (a test build) under load and faults, under Xvfb, with
 the stand-in service answering every request of its web views: thousands of
 commands in bursts, fifty windows opened and closed, a web view's content
-process killed, and a standard output whose reader has gone.
+process killed (once, and again and again), and a standard output whose
+reader has gone.
 
 Each case starts its own X server, window manager, session bus, stand-in and
 launcher (the road's case and driver), bounds every wait and ends everything
@@ -240,14 +241,47 @@ def marked_web_process(case, before, page, mib=96):
     raise AssertionError(f"no web process grew by {mib} MiB: before {before}, now {sizes}")
 
 
+def loaded_count(case, page):
+    return len(case.standin.reports(lambda r: r.get("kind") == "loaded" and r.get("page") == page))
+
+
+def kill_and_wait(case, pid):
+    os.kill(pid, signal.SIGKILL)
+    drive.wait_until(lambda: pid not in web_processes(case.launcher.proc.pid), "the killed web process is gone")
+
+
+def ended_lines(case, label, ending):
+    """The launcher's lines on standard error about the end of a web process
+    of window `label`, each naming the window and why."""
+    return [line for line in case.launcher.err
+            if line.startswith(f"the web process of window {label} ended (it crashed)") and line.endswith(ending)]
+
+
+def wait_reloaded(case, page, count, reloads):
+    """The stand-in page reports loaded for the `count`th time, after the
+    launcher has said `reloads` times that it reloads it."""
+    drive.wait_until(lambda: len(ended_lines(case, page, RELOADING)) >= reloads,
+                     f"the line that the web process of {page} ended, {reloads} time(s) (stderr "
+                     f"{case.launcher.err[-5:]})")
+    case.standin.wait_report(lambda r: r.get("kind") == "loaded" and r.get("page") == page
+                             and loaded_count(case, page) >= count, what=f"page {page} loaded {count} times")
+
+
+RELOADING = "; reloading its page"
+GAVE_UP = "; showing an error page"
+RELOADS = 3  # the launcher reloads a page this often within two minutes
+ERROR_PAGE_GROUND = (232, 234, 237)  # the error page's background
+
+
 def test_web_process_of_a_window_killed(case):
     launcher = case.welcome_to_management()
     case.open_window("victim", "victim window")
     case.open_window("bystander", "bystander window")
     victim = marked_web_process(case, web_processes(launcher.proc.pid), "victim")
-    os.kill(victim, signal.SIGKILL)
-    drive.wait_until(lambda: victim not in web_processes(launcher.proc.pid), "the killed web process is gone")
-    time.sleep(1)
+    kill_and_wait(case, victim)
+    # It is said which window lost its web process, and its page comes back.
+    wait_reloaded(case, "victim", count=2, reloads=1)
+    assert loaded_count(case, "bystander") == 1
     # The launcher and the other pages carry on.
     case.still_working()
     ping = case.standin.call("bystander", "get_key")
@@ -259,6 +293,58 @@ def test_web_process_of_a_window_killed(case):
     case.still_working()
     for title in ("after window", "bystander window"):
         case.confirm_close(title)
+    case.close_with_confirmation(road.MANAGE_TITLE)
+    assert launcher.exit_code() == 0, launcher.err[-20:]
+
+
+def test_web_process_that_keeps_dying(case):
+    launcher = case.welcome_to_management()
+    case.open_window("victim", "victim window")
+    wid = case.display.window("victim window")
+    victim = marked_web_process(case, web_processes(launcher.proc.pid), "victim")
+    for n in range(1, RELOADS + 1):
+        others = set(web_processes(launcher.proc.pid)) - {victim}
+        kill_and_wait(case, victim)
+        wait_reloaded(case, "victim", count=n + 1, reloads=n)
+        # The reloaded page's process is the one that came after the kill
+        # (its page is not asked anything: a long poll of the dead page may
+        # still be held open by the stand-in and take the question).
+        new = set(web_processes(launcher.proc.pid)) - others
+        assert len(new) == 1, (new, others)
+        victim = new.pop()
+    # Once more within the span: no reload now, the window shows an error page.
+    kill_and_wait(case, victim)
+    killed_at = time.monotonic()
+    drive.wait_until(lambda: ended_lines(case, "victim", GAVE_UP), f"the error page line (stderr {launcher.err[-5:]})")
+    assert len(ended_lines(case, "victim", RELOADING)) == RELOADS, launcher.err[-10:]
+
+    def error_page_painted():
+        shot = case.display.screenshot(wid, os.path.join(case.home, "error-page.png"))
+        size = case.display.geometry(wid)
+        whole = {"x": 0, "y": 0, "width": size["width"], "height": size["height"]}
+        ground = drive.colour_box(shot, ERROR_PAGE_GROUND, whole, tolerance=3)
+        text = drive.colour_box(shot, (32, 33, 36), whole, tolerance=40)
+        return ground and ground["width"] > size["width"] * 0.9 and ground["height"] > size["height"] * 0.9 and text
+
+    drive.wait_until(error_page_painted, "the error page fills the window", step=0.5)
+    assert loaded_count(case, "victim") == RELOADS + 1
+    case.still_working()
+    # open_window on its label from another window brings it back and loads its page again.
+    opened = case.standin.call(MANAGE, "open_window", label="victim",
+                               url="https://chat.zolvi.example/page/?page=elsewhere", title="ignored")
+    assert opened == dict(opened, ok=True, value=None), opened
+    launcher.wait_line("窗口已经打开 victim")
+    case.standin.wait_report(lambda r: r.get("kind") == "loaded" and r.get("page") == "victim"
+                             and loaded_count(case, "victim") >= RELOADS + 2, what="the victim page loaded again")
+    assert not case.standin.reports(lambda r: r.get("page") == "elsewhere")
+    # A fresh start: the next end of its web process is reloaded again. The
+    # page is asked to mark its process once no long poll of a dead page can
+    # be held open any more.
+    time.sleep(max(0.0, killed_at + service.POLL_HOLD + 1 - time.monotonic()))
+    victim = marked_web_process(case, web_processes(launcher.proc.pid), "victim")
+    kill_and_wait(case, victim)
+    wait_reloaded(case, "victim", count=RELOADS + 3, reloads=RELOADS + 1)
+    case.confirm_close("victim window")
     case.close_with_confirmation(road.MANAGE_TITLE)
     assert launcher.exit_code() == 0, launcher.err[-20:]
 

@@ -26,6 +26,33 @@ GtkMessageType message_type(dialog_kind kind) {
   return GTK_MESSAGE_INFO;
 }
 
+// The theme's icon of the kind. GTK 3 message dialogs no longer draw one for
+// their message type, and the dialog must show it.
+const char* icon_name(dialog_kind kind) {
+  switch (kind) {
+    case dialog_kind::warning:
+      return "dialog-warning";
+    case dialog_kind::error:
+      return "dialog-error";
+    case dialog_kind::info:
+      break;
+  }
+  return "dialog-information";
+}
+
+void show_icon(GtkMessageDialog* dialog, dialog_kind kind) {
+  GtkWidget* image = gtk_image_new_from_icon_name(icon_name(kind), GTK_ICON_SIZE_DIALOG);
+  gtk_widget_set_halign(image, GTK_ALIGN_CENTER);
+  gtk_widget_set_valign(image, GTK_ALIGN_START);
+  // Still the one call that puts an image beside the message in GTK 3.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_message_dialog_set_image(dialog, image);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  // Setting the image turns the type into "other"; the kind is given back so
+  // that assistive technologies still hear it.
+  g_object_set(dialog, "message-type", message_type(kind), nullptr);
+}
+
 struct shown_dialog {
   dialog_buttons buttons;
   std::promise<button_answer> answer;
@@ -119,6 +146,7 @@ void show_on_loop(const dialog_request& request, std::promise<button_answer> ans
   GtkWindow* owner = nullptr;  // owner windows are not looked up: no window blocks on a dialog
   GtkWidget* widget = gtk_message_dialog_new(owner, GTK_DIALOG_DESTROY_WITH_PARENT, message_type(request.kind),
                                              GTK_BUTTONS_NONE, "%s", request.message.c_str());
+  show_icon(GTK_MESSAGE_DIALOG(widget), request.kind);
   gtk_window_set_title(GTK_WINDOW(widget), request.title.c_str());
   gtk_window_set_modal(GTK_WINDOW(widget), FALSE);
   add_buttons(GTK_DIALOG(widget), request.buttons);

@@ -1,6 +1,7 @@
 // The message-dialog facility on GTK: a non-modal GtkMessageDialog on the
-// event loop, answered through its response signal; the answer reaches the
-// caller's callback on an answer thread started with the dialog.
+// event loop, with the icon theme's icon of its kind, answered through its
+// response signal; the answer reaches the caller's callback on an answer
+// thread started with the dialog.
 #pragma once
 #include <memory>
 #include <string>
