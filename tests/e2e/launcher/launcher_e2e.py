@@ -220,6 +220,31 @@ def test_a_window_opened_by_a_page_is_brought_back_and_asks_before_it_closes(cas
     assert launcher.running()
 
 
+def test_a_window_that_cannot_be_built_is_answered_with_the_reason(case):
+    case.to_management_page()
+    s, launcher = case.standin, case.launcher
+    refusals = [
+        ("bad label", "https://chat.zolvi.example/page/",
+         "window label `bad label` may contain only letters, digits, `-`, `/`, `:` and `_`"),
+        ("dataWindow", "data:text/html,<p>x</p>", "a window may not be opened on a data: address"),
+    ]
+    for n, (label, url, reason) in enumerate(refusals, 1):
+        answer = s.call("manageWindow", "open_window", label=label, url=url, title="不该出现")
+        # The page hears why, not a complaint about the reply's form.
+        assert answer == dict(answer, ok=False, error=reason), answer
+        launcher.wait_line(NOT_FOUND_LINE, count=n)
+        launcher.wait_line("open_window: " + reason, stream="err")
+    assert not case.display.windows("不该出现")
+
+    # The next call is served as usual.
+    opened = s.call("manageWindow", "open_window", label="extra", url="https://chat.zolvi.example/page/",
+                    title="额外窗口")
+    assert opened == dict(opened, ok=True, value=None), opened
+    case.display.window("额外窗口")
+    assert launcher.out.count(NOT_FOUND_LINE) == 3, launcher.out
+    assert launcher.running()
+
+
 def test_an_output_nobody_reads_loses_the_lines_and_nothing_else(case):
     # The standard output is a pipe whose reader has gone: every line fails.
     read_end, write_end = os.pipe()
