@@ -136,6 +136,31 @@ def test_a_guard_that_cannot_be_made_ends_with_101_before_any_window(case):
     assert not case.standin.requests(""), case.standin.requests("")
 
 
+def test_a_lock_folder_others_may_enter_ends_with_101_not_as_a_second_copy(case):
+    # No runtime folder, no home: the lock's last place is a folder of the
+    # user's own in the temporary folder. Someone has made it open to all and
+    # holds the lock in it; a copy that used it would end as a second one.
+    temporary = os.path.join(case.home, "tmp")
+    planted = os.path.join(temporary, f"zolvi-{os.geteuid()}")
+    os.makedirs(planted)
+    os.chmod(planted, 0o777)
+    env = dict(case.env, TMPDIR=temporary)
+    for name in ("XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME"):
+        env.pop(name, None)
+    holder = subprocess.Popen([sys.executable, "-c", (
+        "import fcntl, os, sys; f = open(sys.argv[1], 'w'); fcntl.flock(f, fcntl.LOCK_EX); "
+        "print('held', flush=True); sys.stdin.read()"), os.path.join(planted, "com.zolvipc2.app.lock")],
+        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    case.processes.append(holder)
+    assert holder.stdout.readline().strip() == "held"
+    copy = subprocess.run([case.args.zolvi], env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                          timeout=drive.WAIT)
+    assert copy.returncode == 101, copy
+    assert copy.stdout == b"", copy
+    assert copy.stderr.decode().splitlines() == ["Failed to create instance check: MutexError(13)"], copy
+    assert not case.display.windows(MAIN_TITLE)
+
+
 def test_twenty_copies_started_together_leave_exactly_one(case):
     # Every copy waits on one pipe and is let go by its end-of-file, so they
     # all take the guard at the same moment.
