@@ -350,6 +350,37 @@ def test_open_default_brower_hands_admitted_addresses_to_the_default_program(cas
     assert service.opened_addresses(case.user) == admitted
 
 
+def test_an_address_the_system_cannot_open_is_answered_with_the_reason(case):
+    # No program takes tel: addresses in this user's settings, so the system
+    # refuses to open one; every other scheme still goes to the stand-in program.
+    for path, keep in ((os.path.join(case.user, "config", "mimeapps.list"), lambda line: "/tel=" not in line),
+                       (os.path.join(case.user, "data", "applications", "zolvi-test-open.desktop"), None)):
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        if keep:
+            text = "".join(line for line in text.splitlines(keepends=True) if keep(line))
+        else:
+            text = text.replace("x-scheme-handler/tel;", "")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    case.to_management_page()
+    s, launcher = case.standin, case.launcher
+
+    refused = s.call("manageWindow", "open_default_brower", url="tel:+86-10-1234")
+    assert refused["ok"] is False, refused
+    # The system's words, the same as the launcher's line on the standard error.
+    reason = refused["error"]
+    assert isinstance(reason, str) and reason, refused
+    launcher.wait_line("open_default_brower: " + reason, stream="err")
+
+    # The next call is served as usual.
+    opened = s.call("manageWindow", "open_default_brower", url="https://www.zolvi.example/")
+    assert opened == dict(opened, ok=True, value=None), opened
+    drive.wait_until(lambda: service.opened_addresses(case.user) == ["https://www.zolvi.example/"],
+                     "the default program is given the next address")
+    assert launcher.running()
+
+
 def main():
     return drive.run_cases(globals(), Case, "launcher", client_key=False)
 
