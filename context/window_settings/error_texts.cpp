@@ -1,5 +1,9 @@
 #include "context/window_settings/error_texts.hpp"
 
+#include <cmath>
+
+#include "window_shell/core/json/found.hpp"
+
 namespace zolvi::window_settings_errors {
 
 std::string one_of(std::span<const std::string_view> names) {
@@ -33,6 +37,19 @@ std::string unknown_variant(std::string_view text, std::span<const std::string_v
 
 std::string invalid_length(std::size_t count, std::string_view expected) {
   return "invalid length " + std::to_string(count) + ", expected " + std::string(expected);
+}
+
+std::string invalid_value(const nlohmann::json& found, std::string_view expected) {
+  std::string text = "invalid value: ";
+  if (found.is_number_float() && !std::isfinite(found.get<double>())) {
+    const double number = found.get<double>();
+    text += std::isnan(number) ? "floating point `NaN`" : number > 0 ? "floating point `inf`" : "floating point `-inf`";
+  } else {
+    text += zs::describe_found(found);
+  }
+  text += ", expected ";
+  text += expected;
+  return text;
 }
 
 }  // namespace zolvi::window_settings_errors

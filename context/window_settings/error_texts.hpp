@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 namespace zolvi::window_settings_errors {
 
 // "one of `a`, `b`, `c`"
@@ -16,6 +18,10 @@ std::string duplicate_field(std::string_view name);
 std::string missing_field(std::string_view name);
 std::string unknown_variant(std::string_view text, std::span<const std::string_view> names);
 std::string invalid_length(std::size_t count, std::string_view expected);
+// A value of the right type outside what is accepted: "invalid value: " + found
+// + ", expected " + expected. A number that is not finite is found as
+// "floating point `inf`", "`-inf`" or "`NaN`" (our JSON writer would write null).
+std::string invalid_value(const nlohmann::json& found, std::string_view expected);
 
 // What the type errors expect.
 inline constexpr std::string_view expect_bool = "a boolean";

@@ -3,6 +3,7 @@
 
 #include "context/window_settings/error_texts.hpp"
 #include "context/window_settings/text_rules.hpp"
+#include "context/window_settings/window_limits.hpp"
 #include "context/window_settings/window_settings.hpp"
 #include "window_shell/core/json/found.hpp"
 
@@ -36,10 +37,34 @@ failure read_f64(const json& value, window_settings& out) {
   return std::nullopt;
 }
 
-template <auto member>
-failure read_optional_f64(const json& value, window_settings& out) {
+// A size or a position: a number, then within its limits (window_limits.hpp),
+// so that no page can make the windowing system allocate without bound.
+template <auto member, bool (*within)(double), const std::string_view* expected>
+failure read_bounded(const json& value, window_settings& out) {
+  if (auto fault = read_f64<member>(value, out)) return fault;
+  if (!within(value.get<double>())) return errors::invalid_value(value, *expected);
+  return std::nullopt;
+}
+
+template <auto member, bool (*within)(double), const std::string_view* expected>
+failure read_optional_bounded(const json& value, window_settings& out) {
   if (value.is_null()) return std::nullopt;
-  return read_f64<member>(value, out);
+  return read_bounded<member, within, expected>(value, out);
+}
+
+template <auto member>
+failure read_size(const json& value, window_settings& out) {
+  return read_bounded<member, window_limits::is_size, &window_limits::expect_size>(value, out);
+}
+
+template <auto member>
+failure read_optional_size(const json& value, window_settings& out) {
+  return read_optional_bounded<member, window_limits::is_size, &window_limits::expect_size>(value, out);
+}
+
+template <auto member>
+failure read_optional_position(const json& value, window_settings& out) {
+  return read_optional_bounded<member, window_limits::is_position, &window_limits::expect_position>(value, out);
 }
 
 template <auto member>
@@ -153,14 +178,14 @@ constexpr std::array<field, 48> fields = {{
     {"userAgent", "user-agent", read_optional_text<&s::user_agent>, false},
     {"dragDropEnabled", "drag-drop-enabled", read_bool<&s::drag_drop_enabled>, true},
     {"center", "", read_bool<&s::center>, true},
-    {"x", "", read_optional_f64<&s::x>, false},
-    {"y", "", read_optional_f64<&s::y>, false},
-    {"width", "", read_f64<&s::width>, true},
-    {"height", "", read_f64<&s::height>, true},
-    {"minWidth", "min-width", read_optional_f64<&s::min_width>, false},
-    {"minHeight", "min-height", read_optional_f64<&s::min_height>, false},
-    {"maxWidth", "max-width", read_optional_f64<&s::max_width>, false},
-    {"maxHeight", "max-height", read_optional_f64<&s::max_height>, false},
+    {"x", "", read_optional_position<&s::x>, false},
+    {"y", "", read_optional_position<&s::y>, false},
+    {"width", "", read_size<&s::width>, true},
+    {"height", "", read_size<&s::height>, true},
+    {"minWidth", "min-width", read_optional_size<&s::min_width>, false},
+    {"minHeight", "min-height", read_optional_size<&s::min_height>, false},
+    {"maxWidth", "max-width", read_optional_size<&s::max_width>, false},
+    {"maxHeight", "max-height", read_optional_size<&s::max_height>, false},
     {"resizable", "", read_bool<&s::resizable>, true},
     {"maximizable", "", read_bool<&s::maximizable>, true},
     {"minimizable", "", read_bool<&s::minimizable>, true},

@@ -79,6 +79,12 @@ struct window_settings {
 // A JSON object of window options (members in ascending byte order of their
 // keys) or an array of the fields' values in declared order. Stops at the
 // first error and returns its text.
+//
+// Sizes and positions are held to the limits of window_limits.hpp: `width`,
+// `height`, `min_width`, `min_height`, `max_width` and `max_height` from 0 to
+// 16384, `x` and `y` from -32768 to 32768. A number outside them is refused
+// with "invalid value: FOUND, expected a size from 0 to 16384" (or "a position
+// from -32768 to 32768"), FOUND described as in the type errors.
 zs::result<window_settings> read_window_settings(const nlohmann::json& value);
 
 // The record with every field under its camel-case key, none as null.

@@ -15,23 +15,67 @@
 namespace zolvi {
 namespace {
 
-// The user's runtime folder, or a folder of the user's own when there is none
-// (as for root on a machine without a log-in session).
-std::string lock_folder() {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
-    struct stat info {};
-    if (::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()) return runtime;
+// An open folder, or the system code that says why it cannot hold the lock.
+struct lock_folder {
+  int fd = -1;
+  int code = 0;
+};
+
+// Whoever can create an entry in the lock's folder can take the lock before
+// us, and the launcher would then end as a second copy without a word. So the
+// folder must be ours alone: owned by this user, open to nobody else (0700),
+// and not a link to somewhere else. The checks run on the opened folder, and
+// the lock is opened relative to it, so the folder cannot be swapped between
+// the check and the lock.
+lock_folder open_lock_folder(const std::string& path, bool create) {
+  bool created = false;
+  if (create) {
+    if (::mkdir(path.c_str(), 0700) == 0) created = true;
+    else if (errno != EEXIST) return {-1, errno};
   }
-  std::string base;
-  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/') {
-    base = cache;
-  } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
-    base = std::string(home) + "/.cache";
-  } else {
-    base = "/tmp/zolvi-" + std::to_string(::getuid());
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return {-1, errno};
+  // A folder made just now may have lost bits to the umask; it is ours to fix.
+  if (created) (void)::fchmod(fd, 0700);
+  struct stat info {};
+  int code = 0;
+  if (::fstat(fd, &info) != 0) code = errno;
+  else if (!S_ISDIR(info.st_mode)) code = ENOTDIR;
+  else if (info.st_uid != ::geteuid() || (info.st_mode & 0777) != 0700) code = EACCES;
+  if (code != 0) {
+    ::close(fd);
+    return {-1, code};
   }
-  ::mkdir(base.c_str(), 0700);
-  return base;
+  return {fd, 0};
+}
+
+std::string absolute_variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value == '/' ? std::string(value) : std::string();
+}
+
+// The user's runtime folder; else the user's cache folder; else a folder of
+// the user's own in the temporary folder (as for root on a machine without a
+// log-in session or a home). The first one fit to hold the lock is taken;
+// when none is, the reason the last one is not.
+lock_folder find_lock_folder() {
+  lock_folder found;
+  if (std::string runtime = absolute_variable("XDG_RUNTIME_DIR"); !runtime.empty()) {
+    // The session makes this one; a runtime folder that is missing is not ours to make.
+    found = open_lock_folder(runtime, false);
+    if (found.fd >= 0) return found;
+  }
+  std::string cache = absolute_variable("XDG_CACHE_HOME");
+  if (cache.empty()) {
+    if (std::string home = absolute_variable("HOME"); !home.empty()) cache = home + "/.cache";
+  }
+  if (!cache.empty()) {
+    found = open_lock_folder(cache, true);
+    if (found.fd >= 0) return found;
+  }
+  std::string temporary = absolute_variable("TMPDIR");
+  if (temporary.empty()) temporary = "/tmp";
+  return open_lock_folder(temporary + "/zolvi-" + std::to_string(::geteuid()), true);
 }
 
 }  // namespace
@@ -41,11 +85,15 @@ zs::result<instance_guard, instance_guard_error> create_instance_guard(std::stri
   if (!units.ok()) return units.failure();
   if (name.find('/') != std::string_view::npos) return instance_guard_error{mutex_error{EINVAL}};
 
-  std::string path = lock_folder() + "/" + std::string(name) + ".lock";
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return instance_guard_error{mutex_error{std::uint32_t(errno)}};
+  lock_folder folder = find_lock_folder();
+  if (folder.fd < 0) return instance_guard_error{mutex_error{std::uint32_t(folder.code)}};
+  std::string file = std::string(name) + ".lock";
+  int fd = ::openat(folder.fd, file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int code = errno;
+  ::close(folder.fd);
+  if (fd < 0) return instance_guard_error{mutex_error{std::uint32_t(code)}};
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    int code = errno;
+    code = errno;
     ::close(fd);
     if (code == EWOULDBLOCK) return instance_guard{};  // another copy holds it
     return instance_guard_error{mutex_error{std::uint32_t(code)}};

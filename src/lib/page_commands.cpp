@@ -19,14 +19,16 @@ constexpr std::string_view get_tauri_key_name = "get_tauri_key";
 constexpr std::string_view open_window_name = "open_window";
 constexpr std::string_view open_default_brower_name = "open_default_brower";
 
-// A task that stops on a failure leaves its call unanswered; the text goes to
-// the standard error.
-void task_failure(std::string_view command, std::string_view text) {
-  std::fprintf(stderr, "%.*s: %.*s\n", int(command.size()), command.data(), int(text.size()), text.data());
-}
-
 void answer(zs::page_command_request& request, zs::page_command_answer value) {
   zs::answer_invoke(std::move(request.channel), std::move(value));
+}
+
+// A task that stops on a failure answers its call with the failure's text, the
+// same text its line on the standard error gives: a call left unanswered
+// would keep the page waiting for ever.
+void task_failure(zs::page_command_request& request, std::string_view command, std::string_view text) {
+  std::fprintf(stderr, "%.*s: %.*s\n", int(command.size()), command.data(), int(text.size()), text.data());
+  answer(request, zs::page_command_answer::failure(std::string(text)));
 }
 
 const std::vector<zs::url_pattern>& remote_patterns() {
@@ -106,10 +108,10 @@ void open_window(zs::page_command_request request) {
 
   if (auto window = zs::find_window_by_label(app, *label)) {
     if (auto restored = zs::restore_window(*window); !restored.ok()) {
-      return task_failure(open_window_name, restored.failure().text);
+      return task_failure(request, open_window_name, restored.failure().text);
     }
     if (auto focused = zs::focus_window(*window); !focused.ok()) {
-      return task_failure(open_window_name, focused.failure().text);
+      return task_failure(request, open_window_name, focused.failure().text);
     }
     print_line("窗口已经打开 " + *label);
   } else {
@@ -119,7 +121,7 @@ void open_window(zs::page_command_request request) {
     zs::set_initial_size(builder, 900.0, 600.0);
     zs::set_developer_tools(builder, false);
     auto built = zs::build_window(std::move(builder));
-    if (!built.ok()) return task_failure(open_window_name, built.failure().text);
+    if (!built.ok()) return task_failure(request, open_window_name, built.failure().text);
   }
   answer(request, zs::page_command_answer::success(nullptr));
 }
@@ -133,9 +135,9 @@ void open_default_brower(zs::page_command_request request) {
                                "only http, https, mailto and tel addresses can be opened, not \"" + *address + "\""));
   }
   auto opener = app.get_managed_state<zs::url_opener>();
-  if (!opener) return task_failure(open_default_brower_name, zs::text::state_not_managed);
+  if (!opener) return task_failure(request, open_default_brower_name, zs::text::state_not_managed);
   auto opened = opener->open_with_default_handler(std::move(*address));
-  if (!opened.ok()) return task_failure(open_default_brower_name, opened.failure().text);
+  if (!opened.ok()) return task_failure(request, open_default_brower_name, opened.failure().text);
   answer(request, zs::page_command_answer::success(nullptr));
 }
 

@@ -79,13 +79,22 @@ def main():
                 expect(f"{label} visible", r["visible"], {"ok": True, "body": True})
                 expect(f"{label} resize", r["resize"], {"ok": True, "body": None})
                 expect(f"{label} size", r["size"], {"ok": True, "body": {"width": 500, "height": 400}})
+                expect(f"{label} huge size", [r["resize_huge"], r["webview_resize_huge"], r["size_after_huge"]], [
+                    {"ok": False, "body": "invalid args `value` for command `set_size`: invalid value: "
+                                          "integer `40000`, expected a size from 0 to 16384"},
+                    {"ok": False, "body": "invalid args `value` for command `set_webview_size`: invalid value: "
+                                          "integer `1000000000`, expected a size from 0 to 16384"},
+                    {"ok": True, "body": {"width": 500, "height": 400}}])
                 expect(f"{label} webview resize", r["webview_resize"], {"ok": True, "body": None})
                 expect(f"{label} webview size", r["webview_size"], {"ok": True, "body": {"width": 520, "height": 380}})
                 expect(f"{label} webview position", r["webview_position"], {"ok": True, "body": {"x": 0, "y": 0}})
                 expect(f"{label} zoom", [r["zoom"], r["zoomed_width"]], [{"ok": True, "body": None}, 260])
                 expect(f"{label} zero zoom", r["zoom_bad"], {"ok": False, "body":
                        "invalid args `value` for command `set_webview_zoom`: invalid value: integer `0`, "
-                       "expected a zoom factor greater than 0"})
+                       "expected a zoom factor from 0.1 to 10"})
+                expect(f"{label} huge zoom", [r["zoom_huge"], r["huge_zoom_width"]], [{"ok": False, "body":
+                       "invalid args `value` for command `set_webview_zoom`: invalid value: floating point `1e+308`, "
+                       "expected a zoom factor from 0.1 to 10"}, 260])
                 expect(f"{label} unzoom", [r["unzoom"], r["unzoomed_width"]], [{"ok": True, "body": None}, 520])
                 expect(f"{label} second web view", r["second_webview"], {"ok": False, "body":
                        f"window `{label}` already holds its web view; a window holds exactly one"})

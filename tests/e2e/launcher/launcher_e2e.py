@@ -136,6 +136,31 @@ def test_a_guard_that_cannot_be_made_ends_with_101_before_any_window(case):
     assert not case.standin.requests(""), case.standin.requests("")
 
 
+def test_a_lock_folder_others_may_enter_ends_with_101_not_as_a_second_copy(case):
+    # No runtime folder, no home: the lock's last place is a folder of the
+    # user's own in the temporary folder. Someone has made it open to all and
+    # holds the lock in it; a copy that used it would end as a second one.
+    temporary = os.path.join(case.home, "tmp")
+    planted = os.path.join(temporary, f"zolvi-{os.geteuid()}")
+    os.makedirs(planted)
+    os.chmod(planted, 0o777)
+    env = dict(case.env, TMPDIR=temporary)
+    for name in ("XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME"):
+        env.pop(name, None)
+    holder = subprocess.Popen([sys.executable, "-c", (
+        "import fcntl, os, sys; f = open(sys.argv[1], 'w'); fcntl.flock(f, fcntl.LOCK_EX); "
+        "print('held', flush=True); sys.stdin.read()"), os.path.join(planted, "com.zolvipc2.app.lock")],
+        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    case.processes.append(holder)
+    assert holder.stdout.readline().strip() == "held"
+    copy = subprocess.run([case.args.zolvi], env=env, stdin=subprocess.DEVNULL, capture_output=True,
+                          timeout=drive.WAIT)
+    assert copy.returncode == 101, copy
+    assert copy.stdout == b"", copy
+    assert copy.stderr.decode().splitlines() == ["Failed to create instance check: MutexError(13)"], copy
+    assert not case.display.windows(MAIN_TITLE)
+
+
 def test_twenty_copies_started_together_leave_exactly_one(case):
     # Every copy waits on one pipe and is let go by its end-of-file, so they
     # all take the guard at the same moment.
@@ -220,6 +245,31 @@ def test_a_window_opened_by_a_page_is_brought_back_and_asks_before_it_closes(cas
     assert launcher.running()
 
 
+def test_a_window_that_cannot_be_built_is_answered_with_the_reason(case):
+    case.to_management_page()
+    s, launcher = case.standin, case.launcher
+    refusals = [
+        ("bad label", "https://chat.zolvi.example/page/",
+         "window label `bad label` may contain only letters, digits, `-`, `/`, `:` and `_`"),
+        ("dataWindow", "data:text/html,<p>x</p>", "a window may not be opened on a data: address"),
+    ]
+    for n, (label, url, reason) in enumerate(refusals, 1):
+        answer = s.call("manageWindow", "open_window", label=label, url=url, title="不该出现")
+        # The page hears why, not a complaint about the reply's form.
+        assert answer == dict(answer, ok=False, error=reason), answer
+        launcher.wait_line(NOT_FOUND_LINE, count=n)
+        launcher.wait_line("open_window: " + reason, stream="err")
+    assert not case.display.windows("不该出现")
+
+    # The next call is served as usual.
+    opened = s.call("manageWindow", "open_window", label="extra", url="https://chat.zolvi.example/page/",
+                    title="额外窗口")
+    assert opened == dict(opened, ok=True, value=None), opened
+    case.display.window("额外窗口")
+    assert launcher.out.count(NOT_FOUND_LINE) == 3, launcher.out
+    assert launcher.running()
+
+
 def test_an_output_nobody_reads_loses_the_lines_and_nothing_else(case):
     # The standard output is a pipe whose reader has gone: every line fails.
     read_end, write_end = os.pipe()
@@ -298,6 +348,37 @@ def test_open_default_brower_hands_admitted_addresses_to_the_default_program(cas
                                                 "invalid type: integer `5`, expected a string"), wrong
     time.sleep(1)  # a refused address that went out anyway would have arrived by now
     assert service.opened_addresses(case.user) == admitted
+
+
+def test_an_address_the_system_cannot_open_is_answered_with_the_reason(case):
+    # No program takes tel: addresses in this user's settings, so the system
+    # refuses to open one; every other scheme still goes to the stand-in program.
+    for path, keep in ((os.path.join(case.user, "config", "mimeapps.list"), lambda line: "/tel=" not in line),
+                       (os.path.join(case.user, "data", "applications", "zolvi-test-open.desktop"), None)):
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        if keep:
+            text = "".join(line for line in text.splitlines(keepends=True) if keep(line))
+        else:
+            text = text.replace("x-scheme-handler/tel;", "")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    case.to_management_page()
+    s, launcher = case.standin, case.launcher
+
+    refused = s.call("manageWindow", "open_default_brower", url="tel:+86-10-1234")
+    assert refused["ok"] is False, refused
+    # The system's words, the same as the launcher's line on the standard error.
+    reason = refused["error"]
+    assert isinstance(reason, str) and reason, refused
+    launcher.wait_line("open_default_brower: " + reason, stream="err")
+
+    # The next call is served as usual.
+    opened = s.call("manageWindow", "open_default_brower", url="https://www.zolvi.example/")
+    assert opened == dict(opened, ok=True, value=None), opened
+    drive.wait_until(lambda: service.opened_addresses(case.user) == ["https://www.zolvi.example/"],
+                     "the default program is given the next address")
+    assert launcher.running()
 
 
 def main():

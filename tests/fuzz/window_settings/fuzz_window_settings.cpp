@@ -1,16 +1,23 @@
 // Any text a page could send as window options: the readers must answer with
-// a record or an error, never crash, and a record must read back unchanged
-// from its own JSON form.
+// a record or an error, never crash, a record must read back unchanged from
+// its own JSON form, and its sizes and positions must lie within their limits.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
+#include "context/window_settings/window_limits.hpp"
 #include "context/window_settings/window_settings.hpp"
 
 namespace {
 
 void check(bool condition) {
   if (!condition) std::abort();
+}
+
+void check_size(const std::optional<double>& value) { check(!value || zolvi::window_limits::is_size(*value)); }
+void check_position(const std::optional<double>& value) {
+  check(!value || zolvi::window_limits::is_position(*value));
 }
 
 }  // namespace
@@ -27,6 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto again = zolvi::read_window_settings(zolvi::window_settings_to_json(settings.value()));
     check(again.ok());
     check(again.value() == settings.value());
+    const auto& s = settings.value();
+    for (const auto& side : {std::optional<double>(s.width), std::optional<double>(s.height), s.min_width,
+                             s.min_height, s.max_width, s.max_height})
+      check_size(side);
+    check_position(s.x);
+    check_position(s.y);
     for (auto origin : {"zolvi://localhost", "http://zolvi.localhost"})
       (void)zolvi::resolve_page_address(settings->url, origin);
   } else {

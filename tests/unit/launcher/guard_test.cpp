@@ -12,7 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "src/guard/instance_guard.hpp"
 
@@ -152,6 +155,126 @@ TEST(linux_instance_guard, without_a_usable_runtime_folder_the_lock_lives_in_the
 
   ::setenv("HOME", saved_home.c_str(), 1);
   if (saved_cache) ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+}
+
+// The variables that choose the lock's folder, each put back as it was.
+struct saved_variables {
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+  saved_variables() {
+    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME", "TMPDIR"}) {
+      const char* value = std::getenv(name);
+      saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  ~saved_variables() {
+    for (const auto& [name, value] : saved) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
+  }
+};
+
+TEST(linux_instance_guard, a_folder_someone_else_could_enter_is_passed_over_and_never_makes_a_second_copy) {
+  // Another user who can make or enter the lock's folder first could hold the
+  // lock there: this copy would then end as a second one, silently. Each row
+  // spoils folders on the way, and the lock ends up in the first fit one, or
+  // the guard fails.
+  const uid_t other_user = 65534;
+  const bool can_give_away = ::geteuid() == 0;
+  const std::string own = "zolvi-" + std::to_string(::geteuid());
+  const std::string refused = "Failed to create instance check: MutexError(" + std::to_string(EACCES) + ")";
+  const std::string not_a_folder =
+      "Failed to create instance check: MutexError(" + std::to_string(ENOTDIR) + ")";
+
+  enum class spoil { none, open_mode, other_owner, link, gone };
+  struct row {
+    const char* what;
+    spoil runtime, cache, temporary;
+    std::string lock_in;  // "runtime", "cache/.cache", "temporary/zolvi-UID", or empty for a failure
+    std::string failure;
+    bool needs_root = false;
+  } rows[] = {
+      {"all three fit", spoil::none, spoil::none, spoil::none, "runtime", ""},
+      {"a runtime folder others may enter", spoil::open_mode, spoil::none, spoil::none, "cache", ""},
+      {"a runtime folder of another user", spoil::other_owner, spoil::none, spoil::none, "cache", "", true},
+      {"a link as the runtime folder", spoil::link, spoil::none, spoil::none, "cache", ""},
+      {"no runtime folder, a cache others may enter", spoil::gone, spoil::open_mode, spoil::none, "temporary", ""},
+      {"no runtime folder, a cache of another user", spoil::gone, spoil::other_owner, spoil::none, "temporary", "",
+       true},
+      {"no runtime folder, a link as the cache", spoil::gone, spoil::link, spoil::none, "temporary", ""},
+      {"no runtime folder or cache, the temporary one made by another user", spoil::gone, spoil::gone,
+       spoil::other_owner, "", refused, true},
+      {"no runtime folder or cache, the temporary one open to others", spoil::gone, spoil::gone, spoil::open_mode,
+       "", refused},
+      {"no runtime folder or cache, a link as the temporary one", spoil::gone, spoil::gone, spoil::link, "",
+       not_a_folder},
+      {"every folder spoilt", spoil::open_mode, spoil::link, spoil::open_mode, "", refused},
+  };
+  for (const row& r : rows) {
+    if (r.needs_root && !can_give_away) continue;  // only root can give a folder away
+    SCOPED_TRACE(r.what);
+    saved_variables variables;
+    runtime_folder base;  // holds everything below; the runtime folder is its "runtime"
+    const fs::path runtime = base.path / "runtime", home = base.path / "home", cache = home / ".cache",
+                   temporary = base.path / "tmp", own_temporary = temporary / own,
+                   elsewhere = base.path / "elsewhere";
+    fs::create_directories(home);
+    fs::create_directories(temporary);
+    fs::create_directories(elsewhere);
+    ::chmod(elsewhere.c_str(), 0700);  // fit in itself: only the link is wrong
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ::unsetenv("XDG_CACHE_HOME");
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    auto prepare = [&](const fs::path& folder, spoil how) {
+      if (how == spoil::gone) {
+        if (folder == cache) ::unsetenv("HOME");
+        return;
+      }
+      if (how == spoil::link) {
+        fs::create_directory_symlink(elsewhere, folder);
+        return;
+      }
+      fs::create_directory(folder);
+      ::chmod(folder.c_str(), how == spoil::open_mode ? 0777 : 0700);
+      if (how == spoil::other_owner) ASSERT_EQ(::chown(folder.c_str(), other_user, other_user), 0);
+    };
+    prepare(runtime, r.runtime);
+    prepare(cache, r.cache);
+    if (r.temporary != spoil::none) prepare(own_temporary, r.temporary);
+
+    auto made = zolvi::create_instance_guard(name);
+    if (r.lock_in.empty()) {
+      EXPECT_EQ(failure_of(made), r.failure);
+    } else {
+      ASSERT_TRUE(made.ok()) << failure_of(made);
+      EXPECT_TRUE(zolvi::is_first_instance(*made));
+      const fs::path folder = r.lock_in == "runtime" ? runtime : r.lock_in == "cache" ? cache : own_temporary;
+      EXPECT_TRUE(fs::exists(folder / "com.zolvipc2.app.lock")) << folder;
+      struct stat info {};
+      ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+      EXPECT_EQ(info.st_uid, ::geteuid()) << folder;
+    }
+    // Nothing was put where a link pointed.
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+  }
+}
+
+TEST(linux_instance_guard, a_folder_it_makes_is_the_users_alone_whatever_the_umask) {
+  saved_variables variables;
+  runtime_folder base;
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ::setenv("XDG_CACHE_HOME", (base.path / "cache").c_str(), 1);
+  const mode_t old_mask = ::umask(0277);  // would leave the new folder without write or search for its owner
+  auto made = zolvi::create_instance_guard(name);
+  ::umask(old_mask);
+  ASSERT_TRUE(made.ok()) << failure_of(made);
+  EXPECT_TRUE(zolvi::is_first_instance(*made));
+  struct stat info {};
+  ASSERT_EQ(::stat((base.path / "cache").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_TRUE(fs::exists(base.path / "cache" / "com.zolvipc2.app.lock"));
 }
 
 }  // namespace

@@ -265,19 +265,56 @@ TEST(launcher_commands, open_default_brower_hands_on_admitted_addresses_unchange
             "invalid args `url` for command `open_default_brower`: command open_default_brower missing required key url");
   EXPECT_EQ(l.opener->opened(), handed_on);
 
-  // An address the system cannot open leaves the call unanswered; the next
-  // call is served as usual.
+  // An address the system cannot open is answered with the system's reason,
+  // the same text as the line on the standard error; the next call is served
+  // as usual.
   l.opener->fail(true);
-  const auto before = l.backend->replies().size();
-  l.backend->page_post("main", {{"cmd", "open_default_brower"}, {"callback", 1}, {"error", 2},
-                                {"payload", {{"url", "tel:0"}}}, {"raw", false},
-                                {"headers", nlohmann::json::object()}, {"key", l.key}});
-  ASSERT_TRUE(l.opener->wait_for(handed_on.size() + 1));
+  testing::internal::CaptureStderr();
+  auto refused = l.call("open_default_brower", {{"url", "tel:0"}});
+  const std::string reason = "no application is registered for this address (code 1)";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "open_default_brower: " + reason + "\n");
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.body, reason);
+  handed_on.push_back("tel:0");
+  EXPECT_EQ(l.opener->opened(), handed_on);
   l.opener->fail(false);
+  const auto before = l.backend->replies().size();
   auto next = l.call("open_default_brower", {{"url", "tel:1"}});
   EXPECT_TRUE(next.ok);
-  ASSERT_TRUE(l.opener->wait_for(handed_on.size() + 2));
+  handed_on.push_back("tel:1");
+  EXPECT_EQ(l.opener->opened(), handed_on);
   EXPECT_EQ(l.backend->replies().size(), before + 1);
+}
+
+TEST(launcher_commands, open_window_answers_a_window_it_cannot_build_with_the_reason) {
+  launcher l;
+  l.backend->navigate("main", service_page);
+  struct row {
+    std::string label, url, reason;
+  } rows[] = {
+      {"bad label", "https://chat.zolvi.example/chat/",
+       "window label `bad label` may contain only letters, digits, `-`, `/`, `:` and `_`"},
+      {"data", "data:text/html,<p>x</p>", "a window may not be opened on a data: address"},
+      {"data", "DATA:,x", "a window may not be opened on a data: address"},
+      {"unresolvable", "https://[::1",
+       "the application path \"https://[::1\" does not resolve against zolvi://localhost/: "},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.label + " on " + r.url);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    auto answer = l.call("open_window", {{"label", r.label}, {"url", r.url}, {"title", "t"}});
+    const std::string err = testing::internal::GetCapturedStderr();
+    // The diagnostic line of the standard output stays as it was.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "--------- window not found\n");
+    EXPECT_FALSE(answer.ok);
+    ASSERT_TRUE(answer.body.is_string()) << answer.body.dump();
+    const std::string text = answer.body.get<std::string>();
+    EXPECT_EQ(text.rfind(r.reason, 0), 0u) << text;
+    EXPECT_EQ(err, "open_window: " + text + "\n");
+    EXPECT_FALSE(l.backend->window(r.label));
+  }
+
 }
 
 }  // namespace

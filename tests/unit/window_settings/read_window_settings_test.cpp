@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "context/window_settings/window_settings.hpp"
 
 namespace {
@@ -102,8 +104,6 @@ TEST(read_window_settings, accepted_values) {
   const row rows[] = {
       {R"({"width":900})", "width", "900.0"},
       {R"({"width":900.0})", "width", "900.0"},
-      {R"({"height":-1.5})", "height", "-1.5"},
-      {R"({"width":18446744073709551615})", "width", "1.8446744073709552e+19"},
       {R"({"x":null})", "x", "null"},
       {R"({"x":10})", "x", "10.0"},
       {R"({"x":10})", "y", "null"},
@@ -229,6 +229,67 @@ TEST(read_window_settings, errors) {
     ASSERT_FALSE(read.ok()) << r.options;
     EXPECT_EQ(read.failure().text, r.error) << r.options;
   }
+}
+
+// A window larger than any monitor, or placed far past every one, only makes
+// the windowing system allocate; the limits are those of window_limits.hpp.
+TEST(read_window_settings, sizes_and_positions_outside_their_limits_are_refused) {
+  const std::string size = ", expected a size from 0 to 16384";
+  const std::string position = ", expected a position from -32768 to 32768";
+  struct row {
+    json options;
+    std::string key;    // the field read, when the options are accepted
+    json value;         // its value as the record's JSON form shows it
+    std::string error;  // else the refusal
+  };
+  const row rows[] = {
+      // The ends of each range are inside it.
+      {{{"width", 0}, {"height", 16384}}, "height", 16384.0, ""},
+      {{{"width", 16384.0}}, "width", 16384.0, ""},
+      {{{"minWidth", 0}, {"maxHeight", 16384}}, "maxHeight", 16384.0, ""},
+      {{{"x", -32768}, {"y", 32768.0}}, "x", -32768.0, ""},
+      {{{"x", 0.5}, {"y", -0.5}}, "y", -0.5, ""},
+      {{{"width", 40000}}, "", nullptr, "invalid value: integer `40000`" + size},
+      {{{"height", 16384.5}}, "", nullptr, "invalid value: floating point `16384.5`" + size},
+      {{{"height", -1.5}}, "", nullptr, "invalid value: floating point `-1.5`" + size},
+      {json::parse(R"({"width":18446744073709551615})"), "", nullptr,
+       "invalid value: integer `18446744073709551615`" + size},
+      {{{"width", 1e308}}, "", nullptr, "invalid value: floating point `1e+308`" + size},
+      {{{"min-width", -1}}, "", nullptr, "invalid value: integer `-1`" + size},
+      {{{"minHeight", 1e9}}, "", nullptr, "invalid value: floating point `1000000000.0`" + size},
+      {{{"max-width", 16385}}, "", nullptr, "invalid value: integer `16385`" + size},
+      {{{"maxHeight", -0.25}}, "", nullptr, "invalid value: floating point `-0.25`" + size},
+      {{{"x", 32769}}, "", nullptr, "invalid value: integer `32769`" + position},
+      {{{"y", -1e300}}, "", nullptr, "invalid value: floating point `-1e+300`" + position},
+      // Numbers that are not finite cannot come from JSON text, but can from a
+      // value built in the program.
+      {{{"width", std::numeric_limits<double>::infinity()}}, "", nullptr, "invalid value: floating point `inf`" + size},
+      {{{"x", -std::numeric_limits<double>::infinity()}}, "", nullptr,
+       "invalid value: floating point `-inf`" + position},
+      {{{"height", std::numeric_limits<double>::quiet_NaN()}}, "", nullptr,
+       "invalid value: floating point `NaN`" + size},
+      {{{"y", std::numeric_limits<double>::quiet_NaN()}}, "", nullptr, "invalid value: floating point `NaN`" + position},
+      // A type error is still met first, and the first key in byte order decides.
+      {{{"width", "40000"}}, "", nullptr, "invalid type: string \"40000\", expected f64"},
+      {{{"height", 1e6}, {"width", 1e6}}, "", nullptr, "invalid value: floating point `1000000.0`" + size},
+      {{{"center", 1}, {"width", 1e6}}, "", nullptr, "invalid type: integer `1`, expected a boolean"},
+  };
+  for (const auto& r : rows) {
+    auto read = zolvi::read_window_settings(r.options);
+    if (r.error.empty()) {
+      ASSERT_TRUE(read.ok()) << r.options.dump() << ": " << read.failure().text;
+      EXPECT_EQ(zolvi::window_settings_to_json(read.value())[r.key], r.value) << r.options.dump();
+    } else {
+      ASSERT_FALSE(read.ok()) << r.options.dump();
+      EXPECT_EQ(read.failure().text, r.error) << r.options.dump();
+    }
+  }
+
+  // The array form reads its fields by the same rules: element 9 is the width.
+  json fields = json::array({"w", true, "index.html", nullptr, true, false, nullptr, nullptr, 40000});
+  auto array = zolvi::read_window_settings(fields);
+  ASSERT_FALSE(array.ok());
+  EXPECT_EQ(array.failure().text, "invalid value: integer `40000`" + size);
 }
 
 // A record whose every field differs from its default, as options.

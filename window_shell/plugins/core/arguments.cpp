@@ -1,5 +1,7 @@
 #include "window_shell/plugins/core/core_plugins.hpp"
 
+#include "context/window_settings/error_texts.hpp"
+#include "context/window_settings/window_limits.hpp"
 #include "window_shell/core/json/argument_error.hpp"
 #include "window_shell/core/json/found.hpp"
 
@@ -59,6 +61,9 @@ result<double> size_field(const nlohmann::json& object, std::string_view field, 
   if (member == object.end())
     return error{argument_error_text(key, command, "missing field `" + std::string(field) + "`")};
   if (!member->is_number()) return error{argument_error_text(key, command, invalid_type_text(*member, "f64"))};
+  if (!zolvi::window_limits::is_size(member->get<double>()))
+    return error{argument_error_text(
+        key, command, zolvi::window_settings_errors::invalid_value(*member, zolvi::window_limits::expect_size))};
   return member->get<double>();
 }
 
@@ -89,8 +94,10 @@ result<size_value> size_argument(const page_command_request& request, std::strin
 nlohmann::json logical_size_arguments(native_window& window, const size_value& size) {
   double scale = 1;
   if (!size.logical) {
+    // A factor below 1 would make the logical size larger than the physical
+    // one, past the limit size_argument held it to; no backend reports one.
     auto factor = window.window_command("scale_factor", {});
-    if (factor.ok() && factor->is_number() && factor->get<double>() > 0) scale = factor->get<double>();
+    if (factor.ok() && factor->is_number() && factor->get<double>() >= 1) scale = factor->get<double>();
   }
   return {{"width", size.width / scale}, {"height", size.height / scale}};
 }

@@ -44,7 +44,8 @@ result<std::uint32_t> u32_argument(const page_command_request& request, std::str
 result<double> f64_argument(const page_command_request& request, std::string_view key, std::string_view command);
 
 // A size as pages send it: {"Logical": {width, height}} or
-// {"Physical": {width, height}}.
+// {"Physical": {width, height}}; each side from 0 to 16384 in the unit it is
+// given in (window_limits.hpp), anything else refused as an invalid value.
 struct size_value {
   bool logical = true;
   double width = 0, height = 0;

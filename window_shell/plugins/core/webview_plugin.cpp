@@ -1,5 +1,7 @@
 // plugin:webview|... : creating windows with their web views from a page,
 // and asking or changing a web view's size, place and zoom.
+#include "context/window_settings/error_texts.hpp"
+#include "context/window_settings/window_limits.hpp"
 #include "context/window_settings/window_settings.hpp"
 #include "window_shell/core/app/app_handle.hpp"
 #include "window_shell/core/app/application.hpp"
@@ -32,12 +34,14 @@ void change_webview(const app_handle& app, page_command_request& request, std::s
   } else if (command == "set_webview_zoom") {
     auto zoom = f64_argument(request, "value", command);
     if (!zoom.ok()) return answer(request, zoom.failure());
-    // A zoom factor of zero or less shows nothing; the engine would refuse it
-    // with a warning of its own and leave the page as it was.
-    if (!(zoom.value() > 0))
+    // A zoom factor of zero or less shows nothing, and the engine lays the
+    // page out at the zoomed size: a huge factor grows the web process without
+    // end. The factor is held to window_limits.hpp.
+    if (!zolvi::window_limits::is_zoom(zoom.value()))
       return answer(request, error{argument_error_text("value", command,
-                                                       "invalid value: " + describe_found(request.arguments.at("value")) +
-                                                           ", expected a zoom factor greater than 0")});
+                                                       zolvi::window_settings_errors::invalid_value(
+                                                           request.arguments.at("value"),
+                                                           zolvi::window_limits::expect_zoom))});
     arguments["value"] = zoom.value();
   }
   auto window = find_window_by_label(app, label.value());

@@ -1,6 +1,9 @@
 // plugin:window|... : the application's windows as pages see them.
 #include <array>
 
+#include "context/window_settings/error_texts.hpp"
+#include "context/window_settings/window_limits.hpp"
+
 #include "window_shell/core/app/app_handle.hpp"
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/app/window_record.hpp"
@@ -71,6 +74,13 @@ class window_plugin final : public plugin {
           return answer(request, error{argument_error_text(key, command, missing_key_reason(command, key))}), true;
         if (!member->is_number())
           return answer(request, error{argument_error_text(key, command, invalid_type_text(*member, "f64"))}), true;
+        // The backend turns the point into whole pixels; a number past any
+        // screen would not fit them.
+        if (!zolvi::window_limits::is_position(member->get<double>()))
+          return answer(request, error{argument_error_text(key, command,
+                                                           zolvi::window_settings_errors::invalid_value(
+                                                               *member, zolvi::window_limits::expect_position))}),
+                 true;
         arguments[key] = member->get<double>();
       }
     }
