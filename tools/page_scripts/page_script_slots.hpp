@@ -19,8 +19,11 @@ inline constexpr std::string_view webview_label_slot = "__ZOLVI_WEBVIEW_LABEL__"
 // arch and exe_extension.
 inline constexpr std::string_view os_values_slot = "__ZOLVI_OS_VALUES__";
 
-inline constexpr std::array<std::string_view, 4> all_slots = {
-    page_call_key_slot, window_label_slot, webview_label_slot, os_values_slot};
+// In `path_startup`: a JSON object with the texts sep and delimiter.
+inline constexpr std::string_view path_values_slot = "__ZOLVI_PATH_VALUES__";
+
+inline constexpr std::array<std::string_view, 5> all_slots = {
+    page_call_key_slot, window_label_slot, webview_label_slot, os_values_slot, path_values_slot};
 
 struct slot_value {
   std::string_view slot;
