@@ -99,15 +99,11 @@ TEST(path_text, basename_cuts_an_ending_only_when_something_is_left) {
     const char* expected;
   };
   const row rows[] = {
-      {"/x/app.conf", ".conf", "app"},
-      {"/x/app.conf/", ".conf", "app"},
-      {"/x/app.conf", "conf", "app."},
-      {"/x/app.conf", ".txt", "app.conf"},
+      {"/x/app.conf", ".conf", "app"},          {"/x/app.conf/", ".conf", "app"},
+      {"/x/app.conf", "conf", "app."},          {"/x/app.conf", ".txt", "app.conf"},
       {"/x/.conf", ".conf", ".conf"},  // the whole name is never cut away
-      {"/x/app.conf", "", "app.conf"},
-      {"/x/app.conf", std::nullopt, "app.conf"},
-      {"archive.tar.gz", ".tar.gz", "archive"},
-      {"/", ".conf", ""},
+      {"/x/app.conf", "", "app.conf"},          {"/x/app.conf", std::nullopt, "app.conf"},
+      {"archive.tar.gz", ".tar.gz", "archive"}, {"/", ".conf", ""},
   };
   for (const row& r : rows) EXPECT_EQ(pt::basename(r.path, r.ext), r.expected) << r.path;
 }
@@ -127,7 +123,8 @@ TEST(path_text, join_and_resolve) {
   EXPECT_EQ(pt::resolve(parts{""}, here), "/work/here");
   EXPECT_EQ(pt::resolve(parts{"a/b/"}, here), "/work/here/a/b");
   EXPECT_EQ(pt::resolve(parts{"../x"}, here), "/work/x");
-  EXPECT_EQ(pt::resolve(parts{"/a", "b", "/c", "d"}, here), "/c/d");  // the last absolute part starts it
+  EXPECT_EQ(pt::resolve(parts{"/a", "b", "/c", "d"}, here),
+            "/c/d");  // the last absolute part starts it
   EXPECT_EQ(pt::resolve(parts{"/a/b", "../../../.."}, here), "/");
   EXPECT_EQ(pt::resolve(parts{"x"}, "/"), "/x");
   EXPECT_EQ(pt::resolve(parts{"x"}, "relative"), "/relative/x");
@@ -178,11 +175,13 @@ TEST(base_directories, a_folder_the_system_does_not_know_is_an_error) {
   folders.known[zs::system_folder::config] = "relative/config";
   auto runtime = zs::resolve_base_directory("Runtime", folders, "com.zolvipc2.app");
   ASSERT_FALSE(runtime.ok());
-  EXPECT_EQ(runtime.failure().text, "the Runtime folder is not known on this system: XDG_RUNTIME_DIR is not set");
+  EXPECT_EQ(runtime.failure().text,
+            "the Runtime folder is not known on this system: XDG_RUNTIME_DIR is not set");
   auto config = zs::resolve_base_directory("AppConfig", folders, "com.zolvipc2.app");
   ASSERT_FALSE(config.ok());
   EXPECT_EQ(config.failure().text,
-            "the AppConfig folder is not known on this system: the system names the relative path relative/config");
+            "the AppConfig folder is not known on this system: the system names the relative path "
+            "relative/config");
 }
 
 namespace {
@@ -219,7 +218,8 @@ TEST(path_commands, answer_pages_through_the_gate) {
       {"resolve", {{"paths", {"a", "b"}}}, "/work/here/a/b"},
       {"resolve", {{"paths", json::array()}}, "/work/here"},
       {"resolve_directory", {{"directory", "AppConfig"}}, "/home/u/.config/com.zolvipc2.app"},
-      {"resolve_directory", {{"directory", "AppLog"}, {"path", "today.log"}},
+      {"resolve_directory",
+       {{"directory", "AppLog"}, {"path", "today.log"}},
        "/home/u/.local/share/com.zolvipc2.app/logs/today.log"},
       {"resolve_directory", {{"directory", "Home"}, {"path", "../other/./x/"}}, "/home/other/x"},
       {"resolve_directory", {{"directory", "Home"}, {"path", "/etc/hosts"}}, "/etc/hosts"},
@@ -236,8 +236,10 @@ TEST(path_commands, answer_pages_through_the_gate) {
 TEST(path_commands, wrong_arguments_get_the_argument_error_text) {
   path_fixture f;
   const std::string directories =
-      "`Audio`, `Cache`, `Config`, `Data`, `LocalData`, `Desktop`, `Document`, `Download`, `Executable`, `Font`, "
-      "`Home`, `Picture`, `Public`, `Runtime`, `Template`, `Video`, `Resource`, `Log`, `Temp`, `AppConfig`, "
+      "`Audio`, `Cache`, `Config`, `Data`, `LocalData`, `Desktop`, `Document`, `Download`, "
+      "`Executable`, `Font`, "
+      "`Home`, `Picture`, `Public`, `Runtime`, `Template`, `Video`, `Resource`, `Log`, `Temp`, "
+      "`AppConfig`, "
       "`AppData`, `AppLocalData`, `AppCache`, `AppLog`";
   struct row {
     const char* command;
@@ -247,25 +249,51 @@ TEST(path_commands, wrong_arguments_get_the_argument_error_text) {
   const row rows[] = {
       {"basename", json::object(),
        "invalid args `path` for command `basename`: command basename missing required key path"},
-      {"basename", {{"path", 5}}, "invalid args `path` for command `basename`: invalid type: integer `5`, expected a string"},
-      {"basename", {{"path", "a"}, {"ext", true}},
-       "invalid args `ext` for command `basename`: invalid type: boolean `true`, expected a string"},
-      {"dirname", {{"path", nullptr}}, "invalid args `path` for command `dirname`: invalid type: null, expected a string"},
-      {"extname", json::array({"a"}), "invalid args `path` for command `extname`: command extname missing required key path"},
-      {"is_absolute", {{"path", {{"x", 1}}}}, "invalid args `path` for command `is_absolute`: invalid type: map, expected a string"},
-      {"normalize", {{"paths", "a"}}, "invalid args `path` for command `normalize`: command normalize missing required key path"},
-      {"join", {{"paths", "a/b"}},
-       "invalid args `paths` for command `join`: invalid type: string \"a/b\", expected a sequence of strings"},
-      {"join", {{"paths", {"a", 1.5}}}, "invalid args `paths` for command `join`: invalid type: floating point `1.5`, expected a string"},
-      {"resolve", json::object(), "invalid args `paths` for command `resolve`: command resolve missing required key paths"},
-      {"resolve_directory", {{"path", "x"}},
-       "invalid args `directory` for command `resolve_directory`: command resolve_directory missing required key directory"},
-      {"resolve_directory", {{"directory", 3}},
-       "invalid args `directory` for command `resolve_directory`: invalid type: integer `3`, expected a string"},
-      {"resolve_directory", {{"directory", "Music"}},
-       "invalid args `directory` for command `resolve_directory`: unknown variant `Music`, expected one of " + directories},
-      {"resolve_directory", {{"directory", "Home"}, {"path", 7}},
-       "invalid args `path` for command `resolve_directory`: invalid type: integer `7`, expected a string"},
+      {"basename",
+       {{"path", 5}},
+       "invalid args `path` for command `basename`: invalid type: integer `5`, expected a string"},
+      {"basename",
+       {{"path", "a"}, {"ext", true}},
+       "invalid args `ext` for command `basename`: invalid type: boolean `true`, expected a "
+       "string"},
+      {"dirname",
+       {{"path", nullptr}},
+       "invalid args `path` for command `dirname`: invalid type: null, expected a string"},
+      {"extname", json::array({"a"}),
+       "invalid args `path` for command `extname`: command extname missing required key path"},
+      {"is_absolute",
+       {{"path", {{"x", 1}}}},
+       "invalid args `path` for command `is_absolute`: invalid type: map, expected a string"},
+      {"normalize",
+       {{"paths", "a"}},
+       "invalid args `path` for command `normalize`: command normalize missing required key path"},
+      {"join",
+       {{"paths", "a/b"}},
+       "invalid args `paths` for command `join`: invalid type: string \"a/b\", expected a sequence "
+       "of strings"},
+      {"join",
+       {{"paths", {"a", 1.5}}},
+       "invalid args `paths` for command `join`: invalid type: floating point `1.5`, expected a "
+       "string"},
+      {"resolve", json::object(),
+       "invalid args `paths` for command `resolve`: command resolve missing required key paths"},
+      {"resolve_directory",
+       {{"path", "x"}},
+       "invalid args `directory` for command `resolve_directory`: command resolve_directory "
+       "missing required key directory"},
+      {"resolve_directory",
+       {{"directory", 3}},
+       "invalid args `directory` for command `resolve_directory`: invalid type: integer `3`, "
+       "expected a string"},
+      {"resolve_directory",
+       {{"directory", "Music"}},
+       "invalid args `directory` for command `resolve_directory`: unknown variant `Music`, "
+       "expected one of " +
+           directories},
+      {"resolve_directory",
+       {{"directory", "Home"}, {"path", 7}},
+       "invalid args `path` for command `resolve_directory`: invalid type: integer `7`, expected a "
+       "string"},
   };
   for (const row& r : rows) {
     auto answer = f.call(r.command, r.arguments);
@@ -279,7 +307,8 @@ TEST(path_commands, folders_the_system_does_not_know_and_a_backend_without_folde
   f.folders->known.erase(zs::system_folder::runtime);
   auto runtime = f.call("resolve_directory", {{"directory", "Runtime"}, {"path", "sock"}});
   EXPECT_FALSE(runtime.ok);
-  EXPECT_EQ(text_of(runtime), "the Runtime folder is not known on this system: XDG_RUNTIME_DIR is not set");
+  EXPECT_EQ(text_of(runtime),
+            "the Runtime folder is not known on this system: XDG_RUNTIME_DIR is not set");
   // The other folders still answer.
   EXPECT_EQ(f.call("resolve_directory", {{"directory", "Cache"}}).body, "/home/u/.cache");
 
@@ -303,10 +332,12 @@ TEST(path_commands, values_are_in_every_page_before_the_other_plugins_scripts) {
   std::ptrdiff_t path_at = -1, os_at = -1;
   for (std::size_t i = 0; i < main->startup_scripts.size(); ++i) {
     if (main->startup_scripts[i].find(values) != std::string::npos) path_at = std::ptrdiff_t(i);
-    if (main->startup_scripts[i].find("__ZOLVI_OS__") != std::string::npos && os_at < 0) os_at = std::ptrdiff_t(i);
+    if (main->startup_scripts[i].find("__ZOLVI_OS__") != std::string::npos && os_at < 0)
+      os_at = std::ptrdiff_t(i);
   }
   ASSERT_GE(path_at, 0);
   ASSERT_GE(os_at, 0);
   EXPECT_LT(path_at, os_at);
-  EXPECT_NE(main->startup_scripts[std::size_t(path_at)].find("plugin_values.path"), std::string::npos);
+  EXPECT_NE(main->startup_scripts[std::size_t(path_at)].find("plugin_values.path"),
+            std::string::npos);
 }

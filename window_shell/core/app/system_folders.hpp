@@ -10,10 +10,10 @@ namespace zs {
 
 enum class system_folder {
   home,
-  config,         // the user's configuration folder
-  data,           // the user's data folder
+  config,  // the user's configuration folder
+  data,    // the user's data folder
   cache,
-  runtime,        // the user's folder for sockets and other run-time files
+  runtime,  // the user's folder for sockets and other run-time files
   temp,
   user_programs,  // where the user's own programs live
   audio,

@@ -10,8 +10,8 @@ namespace {
 struct directory_rule {
   std::string_view name;
   system_folder base;
-  bool below_identifier;     // the application's own folder
-  std::string_view below;    // a fixed part after that
+  bool below_identifier;   // the application's own folder
+  std::string_view below;  // a fixed part after that
 };
 
 constexpr directory_rule rules[] = {
@@ -56,11 +56,14 @@ result<std::string> resolve_base_directory(std::string_view name, const system_f
   const directory_rule* rule = rule_of(name);
   if (!rule) return error{"unknown directory " + std::string(name)};
   auto base = folders.find(rule->base);
-  if (!base.ok()) return error{"the " + std::string(name) + " folder is not known on this system: " + base.failure().text};
+  if (!base.ok())
+    return error{"the " + std::string(name) +
+                 " folder is not known on this system: " + base.failure().text};
   // A folder the system gives must be absolute; a relative one would end up
   // wherever the process happens to run.
   if (!path_text::is_absolute(base.value()))
-    return error{"the " + std::string(name) + " folder is not known on this system: the system names the relative path " +
+    return error{"the " + std::string(name) +
+                 " folder is not known on this system: the system names the relative path " +
                  base.value()};
   std::vector<std::string> parts{base.value()};
   if (rule->below_identifier) parts.emplace_back(identifier);

@@ -16,12 +16,16 @@ namespace zs {
 namespace {
 
 void answer(page_command_request& request, result<nlohmann::json> value) {
-  if (value.ok()) answer_invoke(std::move(request.channel), page_command_answer::success(std::move(value.value())));
-  else answer_invoke(std::move(request.channel), page_command_answer::failure(value.failure().text));
+  if (value.ok())
+    answer_invoke(std::move(request.channel),
+                  page_command_answer::success(std::move(value.value())));
+  else
+    answer_invoke(std::move(request.channel), page_command_answer::failure(value.failure().text));
 }
 
 // `paths`: a list of texts.
-result<std::vector<std::string>> text_list_argument(const page_command_request& request, std::string_view key,
+result<std::vector<std::string>> text_list_argument(const page_command_request& request,
+                                                    std::string_view key,
                                                     std::string_view command) {
   if (request.raw) return error{bytes_payload_argument_error(key, command)};
   const auto& args = request.arguments;
@@ -29,10 +33,12 @@ result<std::vector<std::string>> text_list_argument(const page_command_request& 
   if (!args.is_object() || member == args.end())
     return error{argument_error_text(key, command, missing_key_reason(command, key))};
   if (!member->is_array())
-    return error{argument_error_text(key, command, invalid_type_text(*member, "a sequence of strings"))};
+    return error{
+        argument_error_text(key, command, invalid_type_text(*member, "a sequence of strings"))};
   std::vector<std::string> parts;
   for (const auto& part : *member) {
-    if (!part.is_string()) return error{argument_error_text(key, command, invalid_type_text(part, "a string"))};
+    if (!part.is_string())
+      return error{argument_error_text(key, command, invalid_type_text(part, "a string"))};
     parts.push_back(part.get<std::string>());
   }
   return parts;
@@ -52,8 +58,8 @@ result<nlohmann::json> resolve_directory(page_command_request& request, std::str
   if (!directory.ok()) return directory.failure();
   if (!is_base_directory(directory.value()))
     return error{argument_error_text("directory", command,
-                                     "unknown variant `" + directory.value() + "`, expected one of " +
-                                         expected_directory_names())};
+                                     "unknown variant `" + directory.value() +
+                                         "`, expected one of " + expected_directory_names())};
   auto below = optional_text_argument(request, "path", command);
   if (!below.ok()) return below.failure();
   const app_handle app = request.caller.app();
@@ -98,8 +104,8 @@ result<nlohmann::json> run(page_command_request& request, std::string_view comma
 }
 
 bool is_path_command(std::string_view command) {
-  for (std::string_view known : {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
-                                 "resolve_directory"})
+  for (std::string_view known : {"basename", "dirname", "extname", "is_absolute", "join",
+                                 "normalize", "resolve", "resolve_directory"})
     if (known == command) return true;
   return false;
 }
@@ -124,13 +130,15 @@ class path_plugin final : public plugin {
 }  // namespace
 
 nlohmann::json path_values() {
-  return {{"sep", std::string(path_text::separator)}, {"delimiter", std::string(path_text::delimiter)}};
+  return {{"sep", std::string(path_text::separator)},
+          {"delimiter", std::string(path_text::delimiter)}};
 }
 
 std::unique_ptr<plugin> make_path_plugin() {
   // The script and its slot are fixed when the program is built, and the
   // tests fill it; a failure here is a build fault.
-  auto script = page_scripts::fill(page_scripts::path_startup, {{page_scripts::path_values_slot, path_values().dump()}});
+  auto script = page_scripts::fill(page_scripts::path_startup,
+                                   {{page_scripts::path_values_slot, path_values().dump()}});
   if (!script.ok()) throw std::logic_error(script.failure().text);
   return std::make_unique<path_plugin>(std::move(script).value());
 }

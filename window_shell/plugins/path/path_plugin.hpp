@@ -3,7 +3,6 @@
 // the system's path separator and list delimiter into every page.
 #pragma once
 #include <memory>
-
 #include <nlohmann/json.hpp>
 
 #include "window_shell/core/app/plugin.hpp"
