@@ -160,12 +160,20 @@ TEST(window_commands, read_and_change_the_window_named_by_label) {
       {{{"Huge", {{"width", 1}, {"height", 1}}}},
        "invalid args `value` for command `set_size`: unknown variant `Huge`, expected `Logical` or `Physical`"},
       {{{"Logical", {{"width", 1}}}}, "invalid args `value` for command `set_size`: missing field `height`"},
+      {{{"Logical", {{"width", -1}, {"height", 480}}}},
+       "invalid args `value` for command `set_size`: invalid value: integer `-1`, expected a size of 0 or more"},
+      {{{"Physical", {{"width", 640}, {"height", -0.5}}}},
+       "invalid args `value` for command `set_size`: invalid value: floating point `-0.5`, expected a size of 0 or more"},
+      {{{"Logical", {{"width", "1e400"}, {"height", 480}}}},
+       "invalid args `value` for command `set_size`: invalid type: string \"1e400\", expected f64"},
   };
   for (const auto& r : rows) {
     json args = {{"label", "main"}};
     if (!r.value.is_null()) args["value"] = r.value;
     EXPECT_EQ(text_of(call("set_size", args)), r.text);
   }
+  // A refused size leaves the window as it was.
+  EXPECT_EQ(call("inner_size", {{"label", "main"}}).body, json({{"width", 640.0}, {"height", 480.0}}));
   // Granted keys without a host side on any backend answer not found.
   EXPECT_EQ(text_of(call("set_title", {{"label", "main"}})), "Command plugin:window|set_title not allowed by ACL");
 }
@@ -205,6 +213,9 @@ TEST(webview_commands, read_and_change_the_web_view_named_by_label) {
       {"set_webview_size", {{"label", "main"}, {"value", 5}},
        "invalid args `value` for command `set_webview_size`: invalid type: integer `5`, expected a logical or physical "
        "size"},
+      {"set_webview_size", {{"label", "main"}, {"value", {{"Physical", {{"width", -320}, {"height", 240}}}}}},
+       "invalid args `value` for command `set_webview_size`: invalid value: integer `-320`, expected a size of 0 or "
+       "more"},
   };
   for (const auto& r : rows) {
     auto answer = call(r.cmd, r.args);

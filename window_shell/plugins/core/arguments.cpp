@@ -1,5 +1,7 @@
 #include "window_shell/plugins/core/core_plugins.hpp"
 
+#include <cmath>
+
 #include "window_shell/core/json/argument_error.hpp"
 #include "window_shell/core/json/found.hpp"
 
@@ -59,7 +61,13 @@ result<double> size_field(const nlohmann::json& object, std::string_view field, 
   if (member == object.end())
     return error{argument_error_text(key, command, "missing field `" + std::string(field) + "`")};
   if (!member->is_number()) return error{argument_error_text(key, command, invalid_type_text(*member, "f64"))};
-  return member->get<double>();
+  // A window cannot be made smaller than nothing; clamping such a size would
+  // change the window all the same.
+  const double value = member->get<double>();
+  if (!std::isfinite(value) || value < 0)
+    return error{argument_error_text(key, command,
+                                     "invalid value: " + describe_found(*member) + ", expected a size of 0 or more")};
+  return value;
 }
 
 }  // namespace
