@@ -31,16 +31,23 @@ class library_scripts final : public page_script_source {
                   {{window_label_slot, json_text(window_label)}, {webview_label_slot, json_text(webview_label)}});
   }
 
-  std::vector<std::string> core(bool freeze_object_prototype, bool global_page_api) const override {
+  std::vector<std::string> core(bool freeze_object_prototype, bool global_page_api,
+                                std::string_view origin) const override {
     std::vector<std::string> scripts;
     if (freeze_object_prototype) scripts.emplace_back(freeze_prototype);
-    scripts.emplace_back(core_bridge);
+    scripts.push_back(filled(core_bridge, {{protocol_form_slot, json_text(protocol_form_for_origin(origin))}}));
     if (global_page_api) scripts.emplace_back(page_api);
     return scripts;
   }
 };
 
 }  // namespace
+
+std::string_view protocol_form_for_origin(std::string_view origin) {
+  if (origin.starts_with("https://")) return "https";
+  if (origin.starts_with("http://")) return "http";
+  return "own_scheme";
+}
 
 std::shared_ptr<const page_script_source> library_source() {
   static const auto source = std::make_shared<const library_scripts>();

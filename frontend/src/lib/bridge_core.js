@@ -108,7 +108,34 @@ function define_member(target, name, value) {
   Object.defineProperty(target, name, { value, enumerable: true });
 }
 
-export function install_core_bridge(win) {
+function describe(value) {
+  return typeof value === 'string' ? JSON.stringify(value) : value === null ? 'null' : typeof value;
+}
+
+// The address on the shell's own origin under which `protocol` serves
+// `file_path` (a local path or an asset name). `form` is how the web view
+// reaches the shell's own protocols, told by the host: 'own_scheme' where each
+// is a scheme of its own (WebKitGTK: zolvi://localhost/...), 'http' or 'https'
+// where the engine lets pages reach them only as a host under that scheme
+// (WebView2: http://zolvi.localhost/...). The whole path is one
+// percent-encoded segment, so the protocol's handler gets it back exactly,
+// separators and all.
+export function protocol_address(form, file_path, protocol = 'zolvi') {
+  if (typeof file_path !== 'string') {
+    throw new TypeError(`convert_file_src: the path must be a text, not ${describe(file_path)}`);
+  }
+  // The name becomes a scheme or the first label of a host, so it must be both.
+  if (typeof protocol !== 'string' || !/^[a-z][a-z0-9-]*$/i.test(protocol)) {
+    throw new TypeError(`convert_file_src: ${describe(protocol)} is not a protocol name`);
+  }
+  const encoded = encodeURIComponent(file_path);
+  if (form === 'http' || form === 'https') {
+    return `${form}://${protocol}.localhost/${encoded}`;
+  }
+  return `${protocol}://localhost/${encoded}`;
+}
+
+export function install_core_bridge(win, protocol_form = 'own_scheme') {
   const bridge = win.__ZOLVI_BRIDGE__;
   const random = new Uint32Array(1);
 
@@ -217,5 +244,7 @@ export function install_core_bridge(win) {
 
   define_member(bridge, 'register_reply_callback', register_reply_callback);
   define_member(bridge, 'invoke_command', invoke_command);
+  define_member(bridge, 'convert_file_src', (file_path, protocol = 'zolvi') =>
+    protocol_address(protocol_form, file_path, protocol));
   define_member(bridge, 'event_listeners', event_listeners);
 }

@@ -18,6 +18,16 @@ export function page_labels() {
   return bridge ? bridge.page_labels : undefined;
 }
 
+// The labels, for the handles of the page's own window and web view; outside
+// the shell there are none to name.
+export function own_labels() {
+  const labels = page_labels();
+  if (!labels) {
+    throw new Error(not_in_shell);
+  }
+  return labels;
+}
+
 // The page API object, present only when the shell was built with it.
 export function page_api() {
   return window.__ZOLVI__;
@@ -37,4 +47,22 @@ export function register_reply_callback(callback, once = false) {
     throw new Error(not_in_shell);
   }
   return bridge.register_reply_callback(callback, once);
+}
+
+// The address on the shell's own origin under which `protocol` serves a local
+// path or an asset name; the form (own scheme or http(s) host) is the host's.
+export function convert_file_src(file_path, protocol = 'zolvi') {
+  const bridge = page_bridge();
+  if (!bridge || typeof bridge.convert_file_src !== 'function') {
+    throw new Error(not_in_shell);
+  }
+  return bridge.convert_file_src(file_path, protocol);
+}
+
+// The value a plug-in's start-up script put into the bridge's plug-in value
+// table, or undefined when that plug-in put none there.
+export function plugin_value(plugin, name) {
+  const bridge = page_bridge();
+  const values = bridge && bridge.plugin_values ? bridge.plugin_values[plugin] : undefined;
+  return values ? values[name] : undefined;
 }

@@ -2,8 +2,10 @@
 // A handle keeps nothing of the host's: it is only a label, plus the local
 // listeners of its two creation events.
 
-import { invoke_command } from './page_bridge.js';
+import { label_of } from './page_area.js';
+import { invoke_command, own_labels } from './page_bridge.js';
 import { listen_event, once_event } from './page_event.js';
+import { add_command_methods, handle_commands } from './page_handle_commands.js';
 
 // Raised on a handle, in the page only, when its window was or was not built.
 export const window_created_event = 'zolvi://created';
@@ -24,9 +26,7 @@ export class page_window {
     const sent = {
       ...window_options,
       label,
-      // A handle may come from another copy of this library in the page (the
-      // page API's), so it is known by its label, not by its class.
-      parent: parent !== null && typeof parent === 'object' ? parent.label : parent,
+      parent: label_of(parent),
     };
     // Sent before the handle is returned; the answer comes in a later turn, so
     // handlers registered right after creation are always in place.
@@ -52,13 +52,27 @@ export class page_window {
   }
 }
 
+// One method per command of the window and web-view plug-ins, named after it
+// (see page_handle_commands.js for what each sends).
+add_command_methods(page_window, handle_commands, invoke_command);
+
 export function create_page_window(label, options = {}) {
   return new page_window(label, options);
 }
 
+// The handle of the window this page runs in; nothing is sent.
+export function current_page_window() {
+  return new page_window(own_labels().window, { skip: true });
+}
+
+// The labels of all windows of the application, in no set order.
+export function get_all_windows() {
+  return invoke_command('plugin:window|get_all_windows', {});
+}
+
 // Asks the host for every label at each call; null when no window has this one.
 export async function find_page_window(label) {
-  const labels = await invoke_command('plugin:window|get_all_windows', {});
+  const labels = await get_all_windows();
   return labels.some((candidate) => candidate === label) ? new page_window(label, { skip: true }) : null;
 }
 

@@ -86,8 +86,12 @@ export async function run_startup(win, host, options = {}) {
     labels = { window: 'main', webview: 'main' },
     with_transport = true,
     global_page_api = true,
-    plugins = ['path', 'os', 'dialog', 'opener'],
+    // The path plug-in's script is run only when asked for ('path'): most tests
+    // give the values they want through plugin_values.
+    plugins = ['os', 'dialog', 'opener'],
     plugin_page_scripts = true,
+    protocol_form = 'own_scheme',
+    plugin_values = undefined,
   } = options;
   const s = await page_scripts();
   const run = (text) => win.eval(text);
@@ -99,9 +103,13 @@ export async function run_startup(win, host, options = {}) {
     run(fill(s.transport, { __ZOLVI_PAGE_CALL_KEY__: test_key }));
   }
   run(fill(s.page_labels, { __ZOLVI_WINDOW_LABEL__: labels.window, __ZOLVI_WEBVIEW_LABEL__: labels.webview }));
-  run(s.core_bridge);
+  run(fill(s.core_bridge, { __ZOLVI_PROTOCOL_FORM__: protocol_form }));
   if (global_page_api) {
     run(s.page_api);
+  }
+  if (plugin_values) {
+    // What the shell's built-in plug-ins put there in their own start-up scripts.
+    Object.assign(win.__ZOLVI_BRIDGE__.plugin_values, plugin_values);
   }
   for (const plugin of plugins) {
     if (plugin === 'path') run(fill(s.path_startup, { __ZOLVI_PATH_VALUES__: test_path_values }));

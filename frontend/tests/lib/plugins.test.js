@@ -21,7 +21,8 @@ describe('plug-in page scripts', () => {
       expect([descriptor.writable, descriptor.enumerable, descriptor.configurable]).toEqual([false, false, false]);
       expect(win[`__ZOLVI_PLUGIN_${name.toUpperCase()}__`]).toBe(descriptor.value);
     }
-    expect(Object.keys(win.__ZOLVI__).sort()).toEqual(['core', 'dpi', 'event', 'window']);
+    expect(Object.keys(win.__ZOLVI__).sort()).toEqual(
+      ['app', 'core', 'dpi', 'event', 'image', 'menu', 'path', 'tray', 'webview', 'webview_window', 'window']);
   });
 
   // Each row: the call made in the page, the command and the arguments sent.

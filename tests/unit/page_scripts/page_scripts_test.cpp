@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "context/catalogue/permission_catalogue.hpp"
 #include "tools/page_scripts/library_page_scripts.hpp"
 #include "zs/page_scripts.hpp"
 
@@ -54,7 +55,7 @@ TEST(page_scripts, each_start_up_script_carries_exactly_its_slots) {
       {"transport", ps::transport, {ps::page_call_key_slot}},
       {"page_labels", ps::page_labels, {ps::window_label_slot, ps::webview_label_slot}},
       {"freeze_prototype", ps::freeze_prototype, {}},
-      {"core_bridge", ps::core_bridge, {}},
+      {"core_bridge", ps::core_bridge, {ps::protocol_form_slot}},
       {"page_api", ps::page_api, {}},
       {"path_startup", ps::path_startup, {ps::path_values_slot}},
       {"os_startup", ps::os_startup, {ps::os_values_slot}},
@@ -88,9 +89,65 @@ TEST(library_source, fills_the_key_and_labels_as_json_texts) {
 TEST(library_source, core_scripts_follow_the_two_flags) {
   const auto source = ps::library_source();
   using list = std::vector<std::string>;
-  const std::string bridge(ps::core_bridge), api(ps::page_api), freeze(ps::freeze_prototype);
-  EXPECT_EQ(source->core(false, false), (list{bridge}));
-  EXPECT_EQ(source->core(false, true), (list{bridge, api}));
-  EXPECT_EQ(source->core(true, true), (list{freeze, bridge, api}));
+  const auto filled = ps::fill(ps::core_bridge, {{ps::protocol_form_slot, R"("own_scheme")"}});
+  ASSERT_TRUE(filled.ok()) << filled.failure().text;
+  const std::string bridge = *filled, api(ps::page_api), freeze(ps::freeze_prototype);
+  const std::string_view origin = "zolvi://localhost";
+  EXPECT_EQ(source->core(false, false, origin), (list{bridge}));
+  EXPECT_EQ(source->core(false, true, origin), (list{bridge, api}));
+  EXPECT_EQ(source->core(true, true, origin), (list{freeze, bridge, api}));
   EXPECT_EQ(source->marker(), std::string(ps::marker_and_bridge));
+}
+
+// The page turns a path into an address of the shell's own protocols in the
+// form that the backend's origin implies; the host tells it which when it
+// fills the core bridge in.
+TEST(library_source, core_bridge_carries_the_protocol_form_of_the_origin) {
+  struct row {
+    std::string_view origin;
+    std::string_view form;
+  };
+  const row rows[] = {
+      {"zolvi://localhost", "own_scheme"},        // WebKitGTK: each protocol a scheme of its own
+      {"http://zolvi.localhost", "http"},         // WebView2
+      {"https://zolvi.localhost", "https"},       // WebView2, https form
+      {"httpx://zolvi.localhost", "own_scheme"},  // only the two web schemes take the host form
+  };
+  const auto source = ps::library_source();
+  for (const row& r : rows) {
+    EXPECT_EQ(ps::protocol_form_for_origin(r.origin), r.form) << r.origin;
+    const auto scripts = source->core(false, false, r.origin);
+    ASSERT_EQ(scripts.size(), 1u) << r.origin;
+    const std::string& bridge = scripts[0];
+    const std::string call = "(window, \"" + std::string(r.form) + "\")";
+    EXPECT_NE(bridge.find(call), std::string::npos) << r.origin;
+    for (std::string_view slot : ps::all_slots) EXPECT_EQ(bridge.find(slot), std::string::npos) << r.origin << slot;
+  }
+}
+
+// A command stands in a script as a text of its own ("name") or at the end of
+// a full command key ("plugin:event|name"), in either kind of quotes.
+namespace {
+bool names_command(std::string_view script, const std::string& command) {
+  for (char quote : {'"', '\''})
+    for (char before : {quote, '|'})
+      if (script.find(before + command + quote) != std::string_view::npos) return true;
+  return false;
+}
+}  // namespace
+
+// The page API sends each command of the core plug-ins under its own name, so
+// every name the catalogue gives them (the framework-version command's among
+// them) must stand in the page API's script.
+TEST(page_api_script, names_every_command_of_the_core_plugins) {
+  const std::string_view script = ps::page_api;
+  std::vector<std::string> missing;
+  for (const auto& [plugin, manifest] : zolvi::build_permission_catalogue()) {
+    if (!plugin.starts_with("core:")) continue;
+    for (const auto& [identifier, permission] : manifest.permissions)
+      for (const auto& command : permission.commands_allowed)
+        if (!names_command(script, command)) missing.push_back(plugin + " " + command);
+  }
+  EXPECT_EQ(missing, std::vector<std::string>{});
+  EXPECT_NE(script.find(std::string(zolvi::framework_version_command)), std::string_view::npos);
 }

@@ -109,10 +109,10 @@ class numbered_source final : public zs::page_script_source {
   std::string labels(std::string_view w, std::string_view v) const override {
     return "3:" + std::string(w) + "/" + std::string(v);
   }
-  std::vector<std::string> core(bool freeze, bool api) const override {
+  std::vector<std::string> core(bool freeze, bool api, std::string_view origin) const override {
     std::vector<std::string> out;
     if (freeze) out.push_back("4:freeze");
-    out.push_back("4:core");
+    out.push_back("4:core:" + std::string(origin));
     if (api) out.push_back("4:api");
     return out;
   }
@@ -120,9 +120,9 @@ class numbered_source final : public zs::page_script_source {
 
 TEST(startup_scripts, come_in_the_fixed_order_and_skip_empty_texts) {
   numbered_source source;
-  const auto scripts = zs::compose_startup_scripts(source, {"KEY", "w", "v", false, true}, {"5:os", "", "5:opener"},
+  const auto scripts = zs::compose_startup_scripts(source, {"KEY", "w", "v", false, true, "zolvi://localhost"}, {"5:os", "", "5:opener"},
                                                    {"6:dialog", "6:opener", "6:os"});
-  const std::vector<std::string> expected = {"1",       "2:KEY",    "3:w/v",    "4:core", "4:api",
+  const std::vector<std::string> expected = {"1",       "2:KEY",    "3:w/v",    "4:core:zolvi://localhost", "4:api",
                                              "5:os",    "5:opener", "6:dialog", "6:opener", "6:os"};
   EXPECT_EQ(scripts, expected);
 }

@@ -174,8 +174,12 @@ status application::create_native(const std::shared_ptr<window_record>& record,
   std::vector<std::string> plugin_scripts;
   for (const auto& p : plugins_)
     if (auto script = p->startup_script()) plugin_scripts.push_back(std::move(*script));
-  page_script_inputs inputs{page_call_key_, record->label, record->label, freeze_object_prototype(*context_),
-                            global_page_api(*context_)};
+  page_script_inputs inputs{page_call_key_,
+                            record->label,
+                            record->label,
+                            freeze_object_prototype(*context_),
+                            global_page_api(*context_),
+                            origin()};
   spec.startup_scripts =
       compose_startup_scripts(*page_scripts_, inputs, plugin_scripts, context_plugin_scripts(*context_));
   auto native = platform_.create_window(*record, spec);

@@ -14,7 +14,7 @@ std::vector<std::string> compose_startup_scripts(const page_script_source& sourc
   add(source.marker());
   add(source.transport(inputs.page_call_key));
   add(source.labels(inputs.window_label, inputs.webview_label));
-  for (auto& script : source.core(inputs.freeze_object_prototype, inputs.global_page_api)) add(std::move(script));
+  for (auto& script : source.core(inputs.freeze_object_prototype, inputs.global_page_api, inputs.origin)) add(std::move(script));
   for (const auto& script : plugin_startup_scripts) add(script);
   for (const auto& script : context_plugin_scripts) add(script);
   return scripts;
@@ -35,7 +35,7 @@ class shell_source final : public page_script_source {
     return "Object.defineProperty(window.__ZOLVI_BRIDGE__,'page_labels',{value:Object.freeze(" + labels.dump() +
            ")});";
   }
-  std::vector<std::string> core(bool, bool) const override { return {}; }
+  std::vector<std::string> core(bool, bool, std::string_view) const override { return {}; }
 };
 
 }  // namespace

@@ -19,9 +19,13 @@ class page_script_source {
   virtual std::string transport(std::string_view page_call_key) const = 0;
   // 3. the page's labels, written in as JSON strings.
   virtual std::string labels(std::string_view window_label, std::string_view webview_label) const = 0;
-  // 4. the core bridge scripts (prototype freezing, dispatcher, invoke,
-  //    listener table, page API), in that order.
-  virtual std::vector<std::string> core(bool freeze_object_prototype, bool global_page_api) const = 0;
+  // 4. the core bridge scripts (prototype freezing, dispatcher, invoke and the
+  //    address conversion for the shell's own protocols, listener table, page
+  //    API), in that order. `origin` is the one the backend serves the
+  //    application's pages on: the form of those protocols' addresses follows
+  //    from it.
+  virtual std::vector<std::string> core(bool freeze_object_prototype, bool global_page_api,
+                                        std::string_view origin) const = 0;
 };
 
 struct page_script_inputs {
@@ -30,6 +34,7 @@ struct page_script_inputs {
   std::string_view webview_label;
   bool freeze_object_prototype = false;
   bool global_page_api = false;
+  std::string_view origin;  // the backend's, e.g. "zolvi://localhost"
 };
 
 // Groups 1 to 4 from the source, then 5. the plug-ins' start-up scripts in
