@@ -134,6 +134,53 @@ def test_granted_window_commands_change_the_x_window_and_answer_what_x_reports(c
     assert case.launcher.running()
 
 
+def test_granted_window_queries_answer_what_x_reports(case):
+    case.welcome_to_management()
+    wid = case.display.window(road.MANAGE_TITLE)
+    x = case.x_state(wid)
+    assert ok(case.own("inner_position")) == {"kind": "physical_position", "x": x["x"], "y": x["y"]}, x
+    assert ok(case.own("get_all_windows")) == [MANAGE]
+    flags = {"is_fullscreen": False, "is_minimized": False, "is_maximized": False, "is_decorated": True,
+             "is_resizable": True, "is_maximizable": True, "is_minimizable": True, "is_closable": True,
+             "is_enabled": True, "is_visible": True, "theme": "light"}
+    assert {name: ok(case.own(name)) for name in flags} == flags
+
+    # The one screen of this X server, 1280 x 1024 (launcher_driver.Display).
+    screen = {"name": "screen", "position": {"x": 0, "y": 0}, "scaleFactor": 1,
+              "size": {"width": 1280, "height": 1024},
+              "workArea": {"position": {"x": 0, "y": 0}, "size": {"width": 1280, "height": 1024}}}
+    assert ok(case.own("current_monitor")) == screen
+    assert ok(case.own("primary_monitor")) == screen
+    assert ok(case.own("available_monitors")) == [screen]
+    assert ok(case.own("monitor_from_point", 10, 10)) == screen
+    assert ok(case.own("monitor_from_point", 5000, 5000)) is None
+
+    case.display.run("xdotool", "mousemove", "123", "234", check=True)
+    assert ok(case.own("cursor_position")) == {"kind": "physical_position", "x": 123, "y": 234}
+
+    # The maximise toggle the list grants: X has the window maximised, and back.
+    state = lambda: case.x_state(wid)["wm_state"]
+    assert ok(case.own("internal_toggle_maximize")) is None
+    drive.wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in state(), "the window is maximised")
+    drive.wait_until(lambda: ok(case.own("is_maximized")) is True, "the page sees it maximised")
+    assert ok(case.own("internal_toggle_maximize")) is None
+    drive.wait_until(lambda: "MAXIMIZED" not in state(), "the window is no longer maximised")
+    drive.wait_until(lambda: ok(case.own("is_maximized")) is False, "the page sees it so")
+
+    case.display.run("xdotool", "windowminimize", str(wid), check=True)
+    drive.wait_until(lambda: "_NET_WM_STATE_HIDDEN" in state(), "the window is minimised")
+    drive.wait_until(lambda: ok(case.own("is_minimized")) is True, "the page sees it minimised")
+
+    # close asks first, as the close button does, and leaves the window open
+    # until the question is answered.
+    assert ok(case.own("close")) is None
+    case.launcher.wait_line(road.CLOSE_LINE)
+    question = case.display.window(road.QUESTION_TITLE)
+    assert case.x_state(wid) and case.launcher.running(), "the window closed before it was confirmed"
+    case.display.key(question, "Return")
+    assert case.launcher.exit_code() == 0
+
+
 def test_app_and_web_view_commands_answer_or_say_why_not(case):
     case.welcome_to_management()
     s = case.standin
