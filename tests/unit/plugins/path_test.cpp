@@ -341,3 +341,31 @@ TEST(path_commands, values_are_in_every_page_before_the_other_plugins_scripts) {
   EXPECT_NE(main->startup_scripts[std::size_t(path_at)].find("plugin_values.path"),
             std::string::npos);
 }
+
+TEST(path_commands, the_application_folders_carry_the_configured_identifier) {
+  auto made = zs::new_app_builder();
+  ASSERT_TRUE(made.ok());
+  auto builder = std::move(made.value());
+  const std::string key = builder.page_call_key;
+  auto context = zolvi::build_app_context();
+  context.config.identity.identifier = "org.example.other";
+  zs::testing::test_backend backend;
+  backend.given_folders = std::make_shared<fake_folders>();
+  auto built = zs::application::build(std::move(builder), std::move(context), backend,
+                                      {"org.example.other", true});
+  ASSERT_TRUE(built.ok()) << built.failure().text;
+  auto app = built.value();
+  backend.run([app] { app->start(); });
+  backend.run_pending();
+  const json request = {{"cmd", "plugin:path|resolve_directory"},
+                        {"callback", 1},
+                        {"error", 2},
+                        {"payload", {{"directory", "AppConfig"}}},
+                        {"raw", false},
+                        {"headers", json::object()},
+                        {"key", key}};
+  backend.page_post("main", request);
+  backend.run_pending();
+  ASSERT_EQ(backend.replies().size(), 1u);
+  EXPECT_EQ(backend.replies()[0].second.body, "/home/u/.config/org.example.other");
+}
