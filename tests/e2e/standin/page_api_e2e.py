@@ -98,16 +98,20 @@ def test_granted_window_commands_change_the_x_window_and_answer_what_x_reports(c
     assert ok(case.own("title")) == road.MANAGE_TITLE and x["title"] == f'"{road.MANAGE_TITLE}"', x
     assert ok(case.own("is_visible")) is True and x["map"] == "IsViewable", x
 
-    # A new size reaches X, and the queries follow it.
+    # A new size reaches X, and the queries follow it (GTK lays the window
+    # out once X has told it the new size, so the answers may trail X a bit).
     assert ok(case.own("set_size", size={"kind": "logical", "width": 700, "height": 500})) is None
     drive.wait_until(lambda: (case.x_state(wid)["width"], case.x_state(wid)["height"]) == (700, 500),
                      f"the window is 700 x 500 ({case.x_state(wid)})")
-    assert plain_size(ok(case.own("inner_size"))) == {"width": 700, "height": 500}
+    drive.wait_until(lambda: plain_size(ok(case.own("inner_size"))) == {"width": 700, "height": 500},
+                     "the inner size answers 700 x 500")
     webview = ok(case.own("webview_size"))
     assert webview["kind"] == "physical_size" and plain_size(webview) == {"width": 700, "height": 500}, webview
     assert ok(case.own("set_size", size={"kind": "physical", "width": 640, "height": 420})) is None
     drive.wait_until(lambda: (case.x_state(wid)["width"], case.x_state(wid)["height"]) == (640, 420),
                      f"the window is 640 x 420 ({case.x_state(wid)})")
+    drive.wait_until(lambda: plain_size(ok(case.own("inner_size"))) == {"width": 640, "height": 420},
+                     "the inner size answers 640 x 420")
 
     # Hidden: unmapped in X and not visible to the page; shown again.
     assert ok(case.own("hide")) is None
@@ -117,11 +121,12 @@ def test_granted_window_commands_change_the_x_window_and_answer_what_x_reports(c
     drive.wait_until(lambda: case.x_state(wid)["map"] == "IsViewable", "the window is mapped again")
     assert ok(case.own("is_visible")) is True
 
-    # A zoom shows in the CSS size of the page's view.
-    before = ok(case.standin.call(MANAGE, "viewport"))
+    # A zoom shows in the CSS size of the page's view: at zoom 1 it is as wide
+    # as the window (once the page has seen the last resize), at zoom 2 half.
+    view = lambda: ok(case.standin.call(MANAGE, "viewport"))["width"]
+    drive.wait_until(lambda: view() == 640, "the page's view is 640 CSS pixels wide")
     assert ok(case.own("set_webview_zoom", 2)) is None
-    drive.wait_until(lambda: abs(ok(case.standin.call(MANAGE, "viewport"))["width"] * 2 - before["width"]) <= 2,
-                     f"the page's view is half as wide in CSS pixels ({before})")
+    drive.wait_until(lambda: abs(view() - 320) <= 1, "the page's view is 320 CSS pixels wide")
 
     # Not granted: refused, and X has the window as it was.
     settled = case.x_state(wid)
@@ -202,7 +207,8 @@ def test_app_and_web_view_commands_answer_or_say_why_not(case):
     assert ok(case.own("set_webview_size", size={"kind": "logical", "width": 720, "height": 480})) is None
     drive.wait_until(lambda: (case.x_state(wid)["width"], case.x_state(wid)["height"]) == (720, 480),
                      f"the window is 720 x 480 ({case.x_state(wid)})")
-    assert plain_size(ok(case.own("webview_size"))) == {"width": 720, "height": 480}
+    drive.wait_until(lambda: plain_size(ok(case.own("webview_size"))) == {"width": 720, "height": 480},
+                     "the web view's size answers 720 x 480")
 
     # A window with its web view made from the page, then closed through its
     # web view: at once, without the close question.
@@ -212,7 +218,8 @@ def test_app_and_web_view_commands_answer_or_say_why_not(case):
     assert made["ok"] and made["value"] is None, made
     s.wait_loaded("extra")
     extra = case.display.window("extra window")
-    assert (case.x_state(extra)["width"], case.x_state(extra)["height"]) == (500, 300)
+    drive.wait_until(lambda: (case.x_state(extra)["width"], case.x_state(extra)["height"]) == (500, 300),
+                     f"the new window is 500 x 300 ({case.x_state(extra)})")
     assert sorted(ok(case.area("webview", "get_all_webviews"))) == ["extra", MANAGE]
     assert ok(case.own("webview_close", label="extra")) is None
     case.display.window_gone("extra window")
