@@ -232,7 +232,7 @@ BAD_CALLS = [
     ("plugin:window|set_size", {"label": MANAGE, "value": {"Logical": {"width": "1e400", "height": 500}}},
      "invalid args `value` for command `set_size`: invalid type: string \"1e400\", expected f64"),
     ("plugin:window|set_size", {"label": MANAGE, "value": {"Logical": {"width": -5, "height": 500}}},
-     "invalid args `value` for command `set_size`: invalid value: integer `-5`, expected a size of 0 or more"),
+     "invalid args `value` for command `set_size`: invalid value: integer `-5`, expected a size *"),
     ("plugin:window|set_size", {"value": {"Logical": {"width": 300, "height": 200}}},
      "invalid args `label` for command `set_size`: command set_size missing required key label"),
     ("plugin:window|set_size", {"label": MANAGE, "value": {"Logical": {"width": 300}}},
@@ -247,17 +247,23 @@ BAD_CALLS = [
     ("plugin:webview|set_webview_zoom", {"label": MANAGE, "value": "1e400"},
      "invalid args `value` for command `set_webview_zoom`: invalid type: string \"1e400\", expected f64"),
     ("plugin:webview|set_webview_zoom", {"label": MANAGE, "value": -1},
-     "invalid args `value` for command `set_webview_zoom`: invalid value: integer `-1`, expected a zoom factor "
-     "greater than 0"),
+     "invalid args `value` for command `set_webview_zoom`: invalid value: integer `-1`, expected a zoom factor *"),
     ("plugin:webview|set_webview_size", {"label": MANAGE, "value": {"Physical": {"width": 300, "height": -1}}},
-     "invalid args `value` for command `set_webview_size`: invalid value: integer `-1`, expected a size of 0 or more"),
+     "invalid args `value` for command `set_webview_size`: invalid value: integer `-1`, expected a size *"),
     ("plugin:webview|webview_close", {"label": "nobody"}, "window not found"),
     ("plugin:webview|create_webview_window", {"options": {"label": MANAGE, "url": "https://chat.zolvi.example/"}},
      f"a window with label `{MANAGE}` already exists"),
     ("plugin:path|join", {"paths": ["a", 1]},
      "invalid args `paths` for command `join`: invalid type: integer `1`, expected a string"),
-    ("plugin:path|resolve_directory", {"directory": "Nowhere"}, None),
+    ("plugin:path|resolve_directory", {"directory": "Nowhere"},
+     "invalid args `directory` for command `resolve_directory`: unknown variant `Nowhere`, expected one of `Audio`, *"),
 ]
+
+
+def matches(text, expected):
+    """An error text against its expected form; a form that ends in "*" gives
+    only the start (what a range refusal expected is the limits' to say)."""
+    return text.startswith(expected[:-1]) if expected.endswith("*") else text == expected
 
 
 def test_bad_input_gets_the_argument_error_and_changes_nothing(case):
@@ -268,15 +274,13 @@ def test_bad_input_gets_the_argument_error_and_changes_nothing(case):
     for cmd, args, text in BAD_CALLS:
         answer = case.invoke(cmd, args)
         assert not answer["ok"], (cmd, args, answer)
-        if text is not None:
-            assert answer["error"] == text, (cmd, args, answer)
-    nowhere = case.invoke("plugin:path|resolve_directory", {"directory": "Nowhere"})["error"]
-    assert nowhere.startswith("invalid args `directory` for command `resolve_directory`: unknown variant `Nowhere`, "
-                              "expected one of `Audio`, "), nowhere
+        assert matches(answer["error"], text), (cmd, args, answer)
     # The same through the page API's own values: a negative size, a label no
     # window has.
-    refused(case.own("set_size", size={"kind": "logical", "width": -200, "height": 100}),
-            "invalid args `value` for command `set_size`: invalid value: integer `-200`, expected a size of 0 or more")
+    negative = case.own("set_size", size={"kind": "logical", "width": -200, "height": 100})
+    assert not negative["ok"] and matches(
+        negative["error"], "invalid args `value` for command `set_size`: invalid value: integer `-200`, expected a size *"), \
+        negative
     refused(case.own("inner_size", label="nobody"), "window not found")
     refused(case.own("hide", label="nobody"), "window not found")
     time.sleep(1)

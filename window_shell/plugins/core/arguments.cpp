@@ -1,7 +1,5 @@
 #include "window_shell/plugins/core/core_plugins.hpp"
 
-#include <cmath>
-
 #include "window_shell/core/json/argument_error.hpp"
 #include "window_shell/core/json/found.hpp"
 
@@ -61,13 +59,7 @@ result<double> size_field(const nlohmann::json& object, std::string_view field, 
   if (member == object.end())
     return error{argument_error_text(key, command, "missing field `" + std::string(field) + "`")};
   if (!member->is_number()) return error{argument_error_text(key, command, invalid_type_text(*member, "f64"))};
-  // A window cannot be made smaller than nothing; clamping such a size would
-  // change the window all the same.
-  const double value = member->get<double>();
-  if (!std::isfinite(value) || value < 0)
-    return error{argument_error_text(key, command,
-                                     "invalid value: " + describe_found(*member) + ", expected a size of 0 or more")};
-  return value;
+  return member->get<double>();
 }
 
 }  // namespace
@@ -91,6 +83,13 @@ result<size_value> size_argument(const page_command_request& request, std::strin
   if (!w.ok()) return w.failure();
   auto h = size_field(inner, "height", key, command);
   if (!h.ok()) return h.failure();
+  // A window cannot be made smaller than nothing; clamping such a size would
+  // change the window all the same. (NaN fails the comparison too.)
+  for (const auto& [field, side] : {std::pair{"width", w.value()}, std::pair{"height", h.value()}}) {
+    if (!(side >= 0))
+      return error{argument_error_text(
+          key, command, "invalid value: " + describe_found(inner.at(field)) + ", expected a size of 0 or more")};
+  }
   return size_value{kind == "Logical", w.value(), h.value()};
 }
 
