@@ -25,12 +25,16 @@ USER_DIRS = {"MUSIC": "Sounds", "DOCUMENTS": "Papers", "DOWNLOAD": "Incoming", "
 
 
 class Case(road.Case):
-    extra_env = {}
+    extra_env = {}  # a value of None takes the variable away
 
     def start(self):
         user = os.path.join(self.home, "user")
         env = service.launcher_env(self.standin, user)
-        env.update(self.extra_env)
+        for name, value in self.extra_env.items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
         self.launcher = drive.Launcher(self.args.zolvi, env, self.display)
         return self.launcher
 
@@ -370,6 +374,23 @@ def test_path_area_answers_the_folders_of_a_throwaway_home(case):
             "`Audio`, `Cache`, `Config`, `Data`, `LocalData`, `Desktop`, `Document`, `Download`, `Executable`, "
             "`Font`, `Home`, `Picture`, `Public`, `Runtime`, `Template`, `Video`, `Resource`, `Log`, `Temp`, "
             "`AppConfig`, `AppData`, `AppLocalData`, `AppCache`, `AppLog`")
+
+
+def test_path_area_says_which_folders_the_system_does_not_know(case):
+    # No XDG_RUNTIME_DIR, and no user-dirs.dirs naming the user's folders.
+    case.extra_env = {"XDG_RUNTIME_DIR": None, "XDG_BIN_HOME": None}
+    case.welcome_to_management()
+    user = os.path.join(case.home, "user")
+    refused(case.area("path", "resolve_directory", "Runtime"),
+            "the Runtime folder is not known on this system: XDG_RUNTIME_DIR is not set")
+    refused(case.area("path", "runtime_dir"), "the Runtime folder is not known on this system: XDG_RUNTIME_DIR is not set")
+    refused(case.area("path", "video_dir"),
+            "the Video folder is not known on this system: user-dirs.dirs names no videos folder")
+    # The desktop is the one user folder GLib names without the file.
+    assert ok(case.area("path", "desktop_dir")) == os.path.join(user, "Desktop")
+    assert ok(case.area("path", "app_cache_dir")) == os.path.join(user, "cache", IDENTIFIER)
+    assert ok(case.area("path", "executable_dir")) == os.path.join(user, ".local", "bin")
+    assert case.launcher.running()
 
 
 def main():
