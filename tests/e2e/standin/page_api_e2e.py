@@ -283,8 +283,8 @@ def test_bad_input_gets_the_argument_error_and_changes_nothing(case):
     # window has.
     negative = case.own("set_size", size={"kind": "logical", "width": -200, "height": 100})
     assert not negative["ok"] and matches(
-        negative["error"], "invalid args `value` for command `set_size`: invalid value: integer `-200`, expected a size *"), \
-        negative
+        negative["error"],
+        "invalid args `value` for command `set_size`: invalid value: integer `-200`, expected a size *"), negative
     refused(case.own("inner_size", label="nobody"), "window not found")
     refused(case.own("hide", label="nobody"), "window not found")
     time.sleep(1)
@@ -383,7 +383,8 @@ def test_path_area_says_which_folders_the_system_does_not_know(case):
     user = os.path.join(case.home, "user")
     refused(case.area("path", "resolve_directory", "Runtime"),
             "the Runtime folder is not known on this system: XDG_RUNTIME_DIR is not set")
-    refused(case.area("path", "runtime_dir"), "the Runtime folder is not known on this system: XDG_RUNTIME_DIR is not set")
+    refused(case.area("path", "runtime_dir"),
+            "the Runtime folder is not known on this system: XDG_RUNTIME_DIR is not set")
     refused(case.area("path", "video_dir"),
             "the Video folder is not known on this system: user-dirs.dirs names no videos folder")
     # The desktop is the one user folder GLib names without the file.
