@@ -20,6 +20,7 @@ export const copied = {
   transport: path.join(shell_dir, 'transport.js'),
   page_labels: path.join(shell_dir, 'page_labels.js'),
   freeze_prototype: path.join(shell_dir, 'freeze_prototype.js'),
+  path_startup: path.join(frontend_dir, 'plugin_scripts', 'path_startup.js'),
   os_startup: path.join(frontend_dir, 'plugin_scripts', 'os_startup.js'),
   dialog_startup: path.join(frontend_dir, 'plugin_scripts', 'dialog_startup.js'),
   opener_startup: path.join(frontend_dir, 'plugin_scripts', 'opener_startup.js'),

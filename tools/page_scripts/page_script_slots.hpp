@@ -22,8 +22,11 @@ inline constexpr std::string_view os_values_slot = "__ZOLVI_OS_VALUES__";
 // JSON text: "own_scheme", "http" or "https" (see protocol_form_for_origin).
 inline constexpr std::string_view protocol_form_slot = "__ZOLVI_PROTOCOL_FORM__";
 
-inline constexpr std::array<std::string_view, 5> all_slots = {
-    page_call_key_slot, window_label_slot, webview_label_slot, os_values_slot, protocol_form_slot};
+// In `path_startup`: a JSON object with the texts sep and delimiter.
+inline constexpr std::string_view path_values_slot = "__ZOLVI_PATH_VALUES__";
+
+inline constexpr std::array<std::string_view, 6> all_slots = {
+    page_call_key_slot, window_label_slot, webview_label_slot, os_values_slot, protocol_form_slot, path_values_slot};
 
 struct slot_value {
   std::string_view slot;

@@ -11,6 +11,7 @@
 
 #include "context/window_settings/window_settings.hpp"
 #include "window_shell/core/app/window_record.hpp"
+#include "window_shell/gtk/glib_system_folders.hpp"
 #include "window_shell/gtk/gobject_ptr.hpp"
 #include "window_shell/gtk/gtk_window.hpp"
 #include "window_shell/gtk/test_trust.hpp"
@@ -115,6 +116,8 @@ class gtk_backend final : public backend {
   std::vector<std::string> unapplied_settings(const zolvi::window_settings& settings) const override {
     return gtk_unapplied_settings(settings);
   }
+
+  std::shared_ptr<const system_folders> folders() const override { return make_glib_system_folders(); }
 
  private:
   struct posted {

@@ -55,6 +55,9 @@ class test_backend final : public backend {
   bool on_loop_thread() const override;
   result<std::unique_ptr<native_window>> create_window(window_record& record, const window_spec& spec) override;
   std::vector<std::string> unapplied_settings(const zolvi::window_settings& settings) const override;
+  // The folders a test hands the path plug-in; none unless given.
+  std::shared_ptr<const system_folders> folders() const override { return given_folders; }
+  std::shared_ptr<const system_folders> given_folders;
 
   // Runs queued work, including work queued meanwhile, until none is left or
   // the loop has ended. Returns how many items ran.

@@ -18,7 +18,7 @@ async function load_scripts() {
   }
   const names = [
     'marker_and_bridge', 'transport', 'page_labels', 'core_bridge', 'page_api',
-    'os_startup', 'dialog_startup', 'opener_startup',
+    'path_startup', 'os_startup', 'dialog_startup', 'opener_startup',
     'dialog_page_script', 'opener_page_script', 'os_page_script',
   ];
   const texts = {};
@@ -39,6 +39,7 @@ export const test_key = 'k3y-of-this-run:0123';
 export const test_os_values = {
   eol: '\n', os_type: 'linux', platform: 'linux', family: 'unix', version: '12', arch: 'x86_64', exe_extension: '',
 };
+export const test_path_values = { sep: '/', delimiter: ':' };
 
 export function fill(text, values) {
   let out = text;
@@ -85,6 +86,8 @@ export async function run_startup(win, host, options = {}) {
     labels = { window: 'main', webview: 'main' },
     with_transport = true,
     global_page_api = true,
+    // The path plug-in's script is run only when asked for ('path'): most tests
+    // give the values they want through plugin_values.
     plugins = ['os', 'dialog', 'opener'],
     plugin_page_scripts = true,
     protocol_form = 'own_scheme',
@@ -109,6 +112,7 @@ export async function run_startup(win, host, options = {}) {
     Object.assign(win.__ZOLVI_BRIDGE__.plugin_values, plugin_values);
   }
   for (const plugin of plugins) {
+    if (plugin === 'path') run(fill(s.path_startup, { __ZOLVI_PATH_VALUES__: test_path_values }));
     if (plugin === 'os') run(fill(s.os_startup, { __ZOLVI_OS_VALUES__: test_os_values }));
     if (plugin === 'dialog') run(s.dialog_startup);
     if (plugin === 'opener') run(s.opener_startup);

@@ -169,7 +169,7 @@ TEST(access_gate, granted_commands_without_a_host_side_are_not_found) {
   fixture f;
   int checked = 0;
   for (const auto& [key, grants] : f.app->context().access.granted_commands) {
-    for (std::string_view area : {"plugin:menu|", "plugin:tray|", "plugin:image|", "plugin:resources|", "plugin:path|"}) {
+    for (std::string_view area : {"plugin:menu|", "plugin:tray|", "plugin:image|", "plugin:resources|"}) {
       if (!key.starts_with(area)) continue;
       EXPECT_EQ(text_of(f.one(f.message(key))), "Command " + key + " not found");
       ++checked;

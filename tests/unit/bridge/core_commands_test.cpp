@@ -160,12 +160,29 @@ TEST(window_commands, read_and_change_the_window_named_by_label) {
       {{{"Huge", {{"width", 1}, {"height", 1}}}},
        "invalid args `value` for command `set_size`: unknown variant `Huge`, expected `Logical` or `Physical`"},
       {{{"Logical", {{"width", 1}}}}, "invalid args `value` for command `set_size`: missing field `height`"},
+      {{{"Logical", {{"width", "1e400"}, {"height", 480}}}},
+       "invalid args `value` for command `set_size`: invalid type: string \"1e400\", expected f64"},
   };
   for (const auto& r : rows) {
     json args = {{"label", "main"}};
     if (!r.value.is_null()) args["value"] = r.value;
     EXPECT_EQ(text_of(call("set_size", args)), r.text);
   }
+  // A negative side is refused, not clamped; what the refusal says it
+  // expected ends with the range that the size limits set.
+  const std::pair<json, std::string> negative[] = {
+      {{{"Logical", {{"width", -1}, {"height", 480}}}},
+       "invalid args `value` for command `set_size`: invalid value: integer `-1`, expected a size "},
+      {{{"Physical", {{"width", 640}, {"height", -0.5}}}},
+       "invalid args `value` for command `set_size`: invalid value: floating point `-0.5`, expected a size "},
+  };
+  for (const auto& [value, start] : negative) {
+    auto answer = call("set_size", {{"label", "main"}, {"value", value}});
+    EXPECT_FALSE(answer.ok) << value.dump();
+    EXPECT_TRUE(text_of(answer).starts_with(start)) << text_of(answer);
+  }
+  // A refused size leaves the window as it was.
+  EXPECT_EQ(call("inner_size", {{"label", "main"}}).body, json({{"width", 640.0}, {"height", 480.0}}));
   // Granted keys without a host side on any backend answer not found.
   EXPECT_EQ(text_of(call("set_title", {{"label", "main"}})), "Command plugin:window|set_title not allowed by ACL");
 }
@@ -211,6 +228,11 @@ TEST(webview_commands, read_and_change_the_web_view_named_by_label) {
     EXPECT_FALSE(answer.ok) << r.cmd;
     EXPECT_EQ(text_of(answer), r.text) << r.cmd << " " << r.args.dump();
   }
+  auto negative = call("set_webview_size", {{"label", "main"}, {"value", {{"Physical", {{"width", -320}, {"height", 240}}}}}});
+  EXPECT_FALSE(negative.ok);
+  EXPECT_TRUE(text_of(negative).starts_with(
+      "invalid args `value` for command `set_webview_size`: invalid value: integer `-320`, expected a size "))
+      << text_of(negative);
   // Refused changes leave the web view as it was.
   EXPECT_EQ(f.backend->window("main")->zoom, 1.5);
   EXPECT_EQ(call("webview_size", {{"label", "main"}}).body, json({{"width", 320.0}, {"height", 240.0}}));

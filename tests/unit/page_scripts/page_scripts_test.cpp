@@ -57,6 +57,7 @@ TEST(page_scripts, each_start_up_script_carries_exactly_its_slots) {
       {"freeze_prototype", ps::freeze_prototype, {}},
       {"core_bridge", ps::core_bridge, {ps::protocol_form_slot}},
       {"page_api", ps::page_api, {}},
+      {"path_startup", ps::path_startup, {ps::path_values_slot}},
       {"os_startup", ps::os_startup, {ps::os_values_slot}},
       {"dialog_startup", ps::dialog_startup, {}},
       {"opener_startup", ps::opener_startup, {}},

@@ -108,10 +108,12 @@ TEST(page_scripts, every_window_gets_marker_labels_plugin_scripts_then_context_s
   const auto* main = r.backend->window("main");
   ASSERT_NE(main, nullptr);
   const auto& s = main->startup_scripts;
-  ASSERT_EQ(s.size(), 7u);
+  ASSERT_EQ(s.size(), 8u);
   EXPECT_NE(s[0].find("__ZOLVI_SHELL__"), std::string::npos);
   EXPECT_NE(s[1].find(R"({"webview":"main","window":"main"})"), std::string::npos);
-  EXPECT_EQ(std::vector<std::string>(s.begin() + 2, s.end()),
+  // The built-in path plug-in's values come before the other plug-ins' scripts.
+  EXPECT_NE(s[2].find(R"({"delimiter":":","sep":"/"})"), std::string::npos) << s[2];
+  EXPECT_EQ(std::vector<std::string>(s.begin() + 3, s.end()),
             (std::vector<std::string>{"/*os*/", "/*opener*/", "/*dialog page*/", "/*opener page*/", "/*os page*/"}));
 }
 

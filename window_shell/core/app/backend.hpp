@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "window_shell/core/app/status.hpp"
+#include "window_shell/core/app/system_folders.hpp"
 #include "window_shell/core/app/window_event.hpp"
 #include "window_shell/core/base/result.hpp"
 
@@ -116,6 +117,9 @@ class backend {
   virtual result<std::unique_ptr<native_window>> create_window(window_record& record, const window_spec& spec) = 0;
   // Settings read and kept that this backend cannot apply (named by field).
   virtual std::vector<std::string> unapplied_settings(const zolvi::window_settings& settings) const = 0;
+  // The system's folders for the path plug-in; none on a backend that has no
+  // way to ask the system (the plug-in then says so to the page).
+  virtual std::shared_ptr<const system_folders> folders() const { return nullptr; }
 };
 
 }  // namespace zs

@@ -1,5 +1,6 @@
 // The shell's built-in plug-ins: the host sides of the window, webview, event
-// and app commands that pages call as "plugin:NAME|COMMAND".
+// and app commands that pages call as "plugin:NAME|COMMAND" (the path
+// plug-in, also built in, has a folder of its own).
 #pragma once
 #include <memory>
 #include <optional>

@@ -1,0 +1,146 @@
+#include "window_shell/plugins/path/path_plugin.hpp"
+
+#include <stdexcept>
+
+#include "window_shell/core/app/app_handle.hpp"
+#include "window_shell/core/app/application.hpp"
+#include "window_shell/core/app/context_view.hpp"
+#include "window_shell/core/json/argument_error.hpp"
+#include "window_shell/core/json/found.hpp"
+#include "window_shell/plugins/core/core_plugins.hpp"
+#include "window_shell/plugins/path/base_directory.hpp"
+#include "window_shell/plugins/path/path_text.hpp"
+#include "zs/page_scripts.hpp"
+
+namespace zs {
+namespace {
+
+void answer(page_command_request& request, result<nlohmann::json> value) {
+  if (value.ok())
+    answer_invoke(std::move(request.channel),
+                  page_command_answer::success(std::move(value.value())));
+  else
+    answer_invoke(std::move(request.channel), page_command_answer::failure(value.failure().text));
+}
+
+// `paths`: a list of texts.
+result<std::vector<std::string>> text_list_argument(const page_command_request& request,
+                                                    std::string_view key,
+                                                    std::string_view command) {
+  if (request.raw) return error{bytes_payload_argument_error(key, command)};
+  const auto& args = request.arguments;
+  auto member = args.is_object() ? args.find(key) : args.end();
+  if (!args.is_object() || member == args.end())
+    return error{argument_error_text(key, command, missing_key_reason(command, key))};
+  if (!member->is_array())
+    return error{
+        argument_error_text(key, command, invalid_type_text(*member, "a sequence of strings"))};
+  std::vector<std::string> parts;
+  for (const auto& part : *member) {
+    if (!part.is_string())
+      return error{argument_error_text(key, command, invalid_type_text(part, "a string"))};
+    parts.push_back(part.get<std::string>());
+  }
+  return parts;
+}
+
+std::string expected_directory_names() {
+  std::string names;
+  for (std::size_t i = 0; i < base_directory_names.size(); ++i) {
+    if (i) names += ", ";
+    names += "`" + std::string(base_directory_names[i]) + "`";
+  }
+  return names;
+}
+
+result<nlohmann::json> resolve_directory(page_command_request& request, std::string_view command) {
+  auto directory = text_argument(request, "directory", command);
+  if (!directory.ok()) return directory.failure();
+  if (!is_base_directory(directory.value()))
+    return error{argument_error_text("directory", command,
+                                     "unknown variant `" + directory.value() +
+                                         "`, expected one of " + expected_directory_names())};
+  auto below = optional_text_argument(request, "path", command);
+  if (!below.ok()) return below.failure();
+  const app_handle app = request.caller.app();
+  auto folders = app.core()->platform().folders();
+  if (!folders) return error{"the system's folders are not available on this backend"};
+  auto folder = resolve_base_directory(directory.value(), *folders, app_identifier(app.context()));
+  if (!folder.ok()) return folder.failure();
+  if (!below.value() || below.value()->empty()) return nlohmann::json(folder.value());
+  return nlohmann::json(path_text::resolve({folder.value(), *below.value()}, "/"));
+}
+
+result<nlohmann::json> resolve_paths(page_command_request& request, std::string_view command) {
+  auto parts = text_list_argument(request, "paths", command);
+  if (!parts.ok()) return parts.failure();
+  const app_handle app = request.caller.app();
+  auto folders = app.core()->platform().folders();
+  if (!folders) return error{"the system's folders are not available on this backend"};
+  auto here = folders->working_directory();
+  if (!here.ok()) return error{"the working directory cannot be read: " + here.failure().text};
+  return nlohmann::json(path_text::resolve(parts.value(), here.value()));
+}
+
+result<nlohmann::json> run(page_command_request& request, std::string_view command) {
+  if (command == "join") {
+    auto parts = text_list_argument(request, "paths", command);
+    if (!parts.ok()) return parts.failure();
+    return nlohmann::json(path_text::join(parts.value()));
+  }
+  if (command == "resolve") return resolve_paths(request, command);
+  if (command == "resolve_directory") return resolve_directory(request, command);
+  auto path = text_argument(request, "path", command);
+  if (!path.ok()) return path.failure();
+  if (command == "basename") {
+    auto ext = optional_text_argument(request, "ext", command);
+    if (!ext.ok()) return ext.failure();
+    return nlohmann::json(path_text::basename(path.value(), ext.value()));
+  }
+  if (command == "dirname") return nlohmann::json(path_text::dirname(path.value()));
+  if (command == "extname") return nlohmann::json(path_text::extname(path.value()));
+  if (command == "normalize") return nlohmann::json(path_text::normalize(path.value()));
+  return nlohmann::json(path_text::is_absolute(path.value()));
+}
+
+bool is_path_command(std::string_view command) {
+  for (std::string_view known : {"basename", "dirname", "extname", "is_absolute", "join",
+                                 "normalize", "resolve", "resolve_directory"})
+    if (known == command) return true;
+  return false;
+}
+
+class path_plugin final : public plugin {
+ public:
+  explicit path_plugin(std::string script) : script_(std::move(script)) {}
+
+  std::string name() const override { return "path"; }
+  std::optional<std::string> startup_script() const override { return script_; }
+
+  bool handle_command(std::string_view command, page_command_request& request) override {
+    if (!is_path_command(command)) return false;
+    answer(request, run(request, command));
+    return true;
+  }
+
+ private:
+  std::string script_;
+};
+
+}  // namespace
+
+nlohmann::json path_values() {
+  return {{"sep", std::string(path_text::separator)},
+          {"delimiter", std::string(path_text::delimiter)}};
+}
+
+std::unique_ptr<plugin> make_path_plugin() {
+  // The script and its slot are fixed when the program is built, and the
+  // tests fill it; a failure here is a build fault.
+  auto script = page_scripts::fill(page_scripts::path_startup,
+                                   {{page_scripts::path_values_slot, path_values().dump()}});
+  if (!script.ok()) throw std::logic_error(script.failure().text);
+  return std::make_unique<path_plugin>(std::move(script).value());
+}
+
+}  // namespace zs

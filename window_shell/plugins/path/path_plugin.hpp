@@ -1,0 +1,18 @@
+// The path plug-in ("path"): path texts by this system's rules, and the
+// folders of the system and of the application. Its start-up script puts
+// the system's path separator and list delimiter into every page.
+#pragma once
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "window_shell/core/app/plugin.hpp"
+
+namespace zs {
+
+// {sep, delimiter}: what the start-up script puts into the page's plug-in
+// value table under "path".
+nlohmann::json path_values();
+
+std::unique_ptr<plugin> make_path_plugin();
+
+}  // namespace zs
