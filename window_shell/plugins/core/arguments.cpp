@@ -88,13 +88,6 @@ result<size_value> size_argument(const page_command_request& request, std::strin
   if (!w.ok()) return w.failure();
   auto h = size_field(inner, "height", key, command);
   if (!h.ok()) return h.failure();
-  // A window cannot be made smaller than nothing; clamping such a size would
-  // change the window all the same. (NaN fails the comparison too.)
-  for (const auto& [field, side] : {std::pair{"width", w.value()}, std::pair{"height", h.value()}}) {
-    if (!(side >= 0))
-      return error{argument_error_text(
-          key, command, "invalid value: " + describe_found(inner.at(field)) + ", expected a size of 0 or more")};
-  }
   return size_value{kind == "Logical", w.value(), h.value()};
 }
 
