@@ -11,6 +11,12 @@
   'use strict';
   var handler = window.webkit.messageHandlers.zolvi;
   var doc = document;
+  // This world's built-ins are its own; taken now all the same, so the
+  // script works where it shares a world with the page (the page-side tests).
+  var apply = Reflect.apply;
+  var make_event = CustomEvent;
+  var dispatch = EventTarget.prototype.dispatchEvent;
+  var post = handler.postMessage;
 
   // Drawn afresh for every page load: the host takes only the token that
   // opened the channel of the page it shows now.
@@ -26,10 +32,10 @@
 
   var prefix = page_call_key + draw_token();
   // Opens this page's channel before any script of the page can call.
-  handler.postMessage(prefix);
+  apply(post, handler, [prefix]);
 
   function hand_back(seq, text) {
-    doc.dispatchEvent(new CustomEvent('zolvi:reply', { detail: seq + ' ' + text }));
+    apply(dispatch, doc, [new make_event('zolvi:reply', { detail: seq + ' ' + text })]);
   }
 
   doc.addEventListener('zolvi:call', function (event) {
@@ -47,7 +53,7 @@
     var seq = detail.slice(0, space);
     var sent;
     try {
-      sent = handler.postMessage(prefix + detail.slice(space + 1));
+      sent = apply(post, handler, [prefix + detail.slice(space + 1)]);
     } catch (failure) {
       hand_back(seq, 'f' + String(failure && failure.message !== undefined ? failure.message : failure));
       return;
@@ -63,7 +69,7 @@
   window.addEventListener('pageshow', function (event) {
     if (event.persisted) {
       prefix = page_call_key + draw_token();
-      handler.postMessage(prefix);
+      apply(post, handler, [prefix]);
     }
   });
 })(__ZOLVI_PAGE_CALL_KEY__);
