@@ -35,28 +35,12 @@ struct captured_lines {
   }
 };
 
-TEST(read_page_json, takes_values_up_to_the_depth_limit_and_refuses_deeper_ones_before_building) {
-  struct row {
-    std::string text;
-    bool ok;
-  };
-  const std::size_t limit = zs::max_page_json_depth;
-  const row rows[] = {
-      {nested(limit), true},
-      {nested(limit + 1), false},
-      {nested(80'000), false},
-      {std::string(80'000, '{'), false},  // never closed: refused by depth, not left to the parser
-      {"[\"" + std::string(limit + 10, '[') + "\"]", true},  // brackets inside a text are no depth
-      {"[\"\\\"" + std::string(limit + 10, '[') + "\"]", true},
-      {"{\"a\":" + nested(limit - 1) + "}", true},
-  };
-  for (const row& r : rows) {
-    auto read = zs::read_page_json(r.text);
-    EXPECT_EQ(read.ok(), r.ok) << r.text.substr(0, 40);
-    if (!r.ok) {
-      EXPECT_EQ(read.failure().text, "the message nests deeper than 256 levels");
-    }
-  }
+TEST(read_page_json, reads_any_depth_for_the_bridge_to_refuse) {
+  // Deep, and never closed: the parser neither recurses nor accepts it.
+  auto deep = zs::read_page_json(nested(80'000));
+  ASSERT_TRUE(deep.ok());
+  EXPECT_TRUE(zs::nests_deeper_than(deep.value(), zs::max_page_json_depth));
+  EXPECT_FALSE(zs::read_page_json(std::string(80'000, '{')).ok());
 }
 
 TEST(read_page_json, reads_a_lone_surrogate_escape_as_the_replacement_character) {

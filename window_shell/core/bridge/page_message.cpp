@@ -6,33 +6,6 @@
 namespace zs {
 namespace {
 
-// The deepest nesting of arrays and objects in a JSON text, counting only
-// brackets outside strings; stops as soon as the limit is passed. A text that
-// is not JSON may come out with any number: the parser judges it afterwards.
-bool text_nests_deeper_than(std::string_view text, std::size_t limit) {
-  std::size_t depth = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\') ++i;
-      else if (c == '"') in_string = false;
-      continue;
-    }
-    switch (c) {
-      case '"': in_string = true; break;
-      case '[': case '{':
-        if (++depth > limit) return true;
-        break;
-      case ']': case '}':
-        if (depth > 0) --depth;
-        break;
-      default: break;
-    }
-  }
-  return false;
-}
-
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -108,8 +81,6 @@ bool nests_deeper_than(const nlohmann::json& value, std::size_t limit) {
 }
 
 result<nlohmann::json> read_page_json(std::string_view text) {
-  if (text_nests_deeper_than(text, max_page_json_depth))
-    return error{"the message nests deeper than " + std::to_string(max_page_json_depth) + " levels"};
   auto parsed = nlohmann::json::parse(text, nullptr, false);
   if (!parsed.is_discarded()) return parsed;
   if (auto repaired = with_lone_surrogates_replaced(text)) {

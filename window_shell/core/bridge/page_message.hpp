@@ -23,11 +23,10 @@ inline constexpr std::size_t max_page_json_depth = 256;
 // scalar has none). Walks without recursion, so any depth is safe to ask.
 bool nests_deeper_than(const nlohmann::json& value, std::size_t limit);
 
-// A page's message text as JSON. The text is refused, before anything is
-// built from it, when it nests deeper than max_page_json_depth. An escape
-// "\uD800" to "\uDFFF" that is not half of a pair (a page's JSON.stringify
-// writes lone surrogates so) reads as U+FFFD. The failure text says what is
-// wrong.
+// A page's message text as JSON. An escape "\uD800" to "\uDFFF" that is not
+// half of a pair (a page's JSON.stringify writes lone surrogates so) reads as
+// U+FFFD. The parser builds without recursion, so a value of any depth is
+// read here and refused by depth where the call is judged.
 result<nlohmann::json> read_page_json(std::string_view text);
 
 // The channel of one web view: the shell's script in the page's own world
