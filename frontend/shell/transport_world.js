@@ -51,9 +51,15 @@
     }
     event.preventDefault();
     var seq = detail.slice(0, space);
+    var text = detail.slice(space + 1);
+    // A lone surrogate would end the text where the host reads it as UTF-8;
+    // JSON.stringify escapes them, but a page may write its text by hand.
+    if (typeof text.isWellFormed === 'function' && !text.isWellFormed()) {
+      text = text.toWellFormed();
+    }
     var sent;
     try {
-      sent = apply(post, handler, [prefix + detail.slice(space + 1)]);
+      sent = apply(post, handler, [prefix + text]);
     } catch (failure) {
       hand_back(seq, 'f' + String(failure && failure.message !== undefined ? failure.message : failure));
       return;

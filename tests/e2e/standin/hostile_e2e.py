@@ -108,6 +108,11 @@ def test_deep_values_and_lone_surrogates_are_answered_and_the_launcher_goes_on(c
     assert answer == dict(answer, ok=True, value=None), answer
     heard = case.standin.wait_report(lambda r: r.get("kind") == "event" and r.get("event") == "lone")
     assert heard["payload"] == "a\ufffdb", heard
+    # The same written by hand, the lone half as it is rather than escaped.
+    raw = '{"cmd":"plugin:event|emit","callback":1,"error":2,"payload":{"event":"lone","payload":"c\ud800d"}}'
+    reply = value_of(case.standin.call(MANAGE, "send_text", text=raw))
+    assert reply == {"ok": True, "body": None}, reply
+    heard = case.standin.wait_report(lambda r: r.get("kind") == "event" and r.get("payload") == "c\ufffdd")
     # Only the shallow one reached the listener.
     deep_events = case.standin.reports(lambda r: r.get("kind") == "event" and r.get("event") == "deep")
     assert len(deep_events) == 1, deep_events

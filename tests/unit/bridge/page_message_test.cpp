@@ -55,6 +55,8 @@ TEST(read_page_json, reads_a_lone_surrogate_escape_as_the_replacement_character)
       {R"(["\ud83d\ude00"])", "\xF0\x9F\x98\x80"},                 // a pair stays a pair
       {R"(["\ud83d\ud83d\ude00"])", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},  // a lone half before a pair
       {R"(["\\ud800"])", "\\ud800"},                                // an escaped backslash, no escape
+      {"[\"e\xED\xA0\x80" "f\"]", "e\xEF\xBF\xBD" "f"},                     // a lone half in its three-byte form
+      {"[\"g\xFFh\"]", "g\xEF\xBF\xBD" "h"},                               // a byte that is no UTF-8
   };
   for (const row& r : rows) {
     auto read = zs::read_page_json(r.text);

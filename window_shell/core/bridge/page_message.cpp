@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "window_shell/core/assets/utf8_lossy.hpp"
+
 namespace zs {
 namespace {
 
@@ -64,6 +66,34 @@ std::optional<std::string> with_lone_surrogates_replaced(std::string_view text) 
   return out;
 }
 
+// The text with each ill-formed UTF-8 sequence written as U+FFFD. A lone
+// surrogate that reached the text as it is comes as its three-byte form
+// (ED A0..BF 80..BF): one U+FFFD, as the page had one code unit there.
+std::optional<std::string> with_ill_formed_utf8_replaced(std::string_view text) {
+  if (detail::is_valid_utf8(text)) return std::nullopt;
+  std::string out;
+  out.reserve(text.size() + 16);
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  std::size_t consumed = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (byte(i) == 0xED && i + 2 < text.size() && byte(i + 1) >= 0xA0 && byte(i + 1) <= 0xBF &&
+        byte(i + 2) >= 0x80 && byte(i + 2) <= 0xBF) {
+      out += "\xEF\xBF\xBD";
+      i += 3;
+      continue;
+    }
+    const std::size_t n = detail::utf8_sequence_length(text, i, &consumed);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+      i += consumed;
+    } else {
+      out.append(text.substr(i, n));
+      i += n;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 bool nests_deeper_than(const nlohmann::json& value, std::size_t limit) {
@@ -83,8 +113,19 @@ bool nests_deeper_than(const nlohmann::json& value, std::size_t limit) {
 result<nlohmann::json> read_page_json(std::string_view text) {
   auto parsed = nlohmann::json::parse(text, nullptr, false);
   if (!parsed.is_discarded()) return parsed;
-  if (auto repaired = with_lone_surrogates_replaced(text)) {
-    parsed = nlohmann::json::parse(*repaired, nullptr, false);
+  // Only a text that fails is looked at again: the common one is read once.
+  std::string repaired(text);
+  bool changed = false;
+  if (auto escapes = with_lone_surrogates_replaced(repaired)) {
+    repaired = std::move(*escapes);
+    changed = true;
+  }
+  if (auto bytes = with_ill_formed_utf8_replaced(repaired)) {
+    repaired = std::move(*bytes);
+    changed = true;
+  }
+  if (changed) {
+    parsed = nlohmann::json::parse(repaired, nullptr, false);
     if (!parsed.is_discarded()) return parsed;
   }
   return error{"the message is not JSON text"};

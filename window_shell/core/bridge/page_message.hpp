@@ -24,8 +24,9 @@ inline constexpr std::size_t max_page_json_depth = 256;
 bool nests_deeper_than(const nlohmann::json& value, std::size_t limit);
 
 // A page's message text as JSON. An escape "\uD800" to "\uDFFF" that is not
-// half of a pair (a page's JSON.stringify writes lone surrogates so) reads as
-// U+FFFD. The parser builds without recursion, so a value of any depth is
+// half of a pair (a page's JSON.stringify writes lone surrogates so), and
+// each ill-formed UTF-8 sequence (a lone surrogate the page put into the text
+// as it is), read as U+FFFD. The parser builds without recursion, so a value of any depth is
 // read here and refused by depth where the call is judged.
 result<nlohmann::json> read_page_json(std::string_view text);
 
