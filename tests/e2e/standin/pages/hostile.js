@@ -160,4 +160,9 @@
     setTimeout(function () { location.reload(); }, 50);
     return true;
   };
+
+  actions.go = function (a) {
+    setTimeout(function () { location.href = a.url; }, 50);
+    return true;
+  };
 })();
