@@ -18,6 +18,7 @@ export const bundled = {
 export const copied = {
   marker_and_bridge: path.join(shell_dir, 'marker_and_bridge.js'),
   transport: path.join(shell_dir, 'transport.js'),
+  transport_world: path.join(shell_dir, 'transport_world.js'),
   page_labels: path.join(shell_dir, 'page_labels.js'),
   freeze_prototype: path.join(shell_dir, 'freeze_prototype.js'),
   path_startup: path.join(frontend_dir, 'plugin_scripts', 'path_startup.js'),

@@ -1,14 +1,35 @@
-// Carries the page's calls to the host over the web view's message handler
-// "zolvi" and hands each reply to the page-global callback it names. The
-// page-call key lives only in this closure. The host fills in the slot.
-(function (page_call_key) {
+// The page's half of the transport: hands each call, as JSON text, to the
+// shell's script in its own script world (transport_world.js) through an event
+// on the document, and each reply back to the page-global callback it names.
+// Nothing secret lives here: the page-call key and the message handler exist
+// only in the shell's world, which no script of the page can reach, so a page
+// that replaces any built-in before or after this script can only spoil its
+// own calls.
+(function () {
   'use strict';
   var bridge = window.__ZOLVI_BRIDGE__;
-  // Taken now, before any page script runs, so a page cannot put its own
-  // function in the handler's place and read the key from the calls.
-  var handlers = window.webkit && window.webkit.messageHandlers;
-  var handler = handlers && handlers.zolvi;
-  var post = handler && typeof handler.postMessage === 'function' ? handler.postMessage.bind(handler) : null;
+  var doc = document;
+  var stringify = JSON.stringify;
+  var parse = JSON.parse;
+  var make_event = CustomEvent;
+  var dispatch = EventTarget.prototype.dispatchEvent;
+  var listen = EventTarget.prototype.addEventListener;
+  var call_of = Function.prototype.call;
+  var set_interval = window.setInterval;
+  var clear_interval = window.clearInterval;
+  var call_event = 'zolvi:call';
+  var reply_event = 'zolvi:reply';
+  // How often calls made before the shell's world listens look for it again.
+  var poll_ms = 50;
+
+  var sent = Object.create(null);
+  var next = 0;
+  var waiting = [];
+  var poll = null;
+
+  function apply(fn, self, a, b) {
+    return call_of.call(fn, self, a, b);
+  }
 
   function answer(id, body) {
     var callback = window['_' + id];
@@ -19,51 +40,83 @@
     }
   }
 
-  function fail(request, failure) {
-    var text = failure && failure.message !== undefined ? String(failure.message) : String(failure);
+  function fail(request, text) {
     console.warn('[zolvi] the call ' + request.cmd + ' did not reach the host: ' + text);
     answer(request.error, text);
   }
 
-  function transport(request) {
-    var message = {
-      cmd: request.cmd,
-      callback: request.callback,
-      error: request.error,
-      payload: request.payload,
-      raw: request.raw,
-      headers: request.headers,
-      key: page_call_key
-    };
-    var sent;
-    try {
-      if (post === null) {
-        throw new Error('the message handler "zolvi" is not installed');
-      }
-      // As JSON text: the web view carries one text much faster than an
-      // object, and the host answers a text call with a text.
-      sent = post(JSON.stringify(message));
-    } catch (failure) {
-      fail(request, failure);
-      return;
-    }
-    Promise.resolve(sent).then(function (reply) {
-      if (typeof reply === 'string') {
-        try {
-          reply = JSON.parse(reply);
-        } catch (_not_json) {
-          reply = null;
-        }
-      }
-      if (reply === null || typeof reply !== 'object' || typeof reply.ok !== 'boolean') {
-        fail(request, new Error('the host sent a reply without "ok"'));
+  // True when the shell's world took the call: its listener cancels the event.
+  function hand_over(seq, text) {
+    var event = new make_event(call_event, { detail: seq + ' ' + text, cancelable: true });
+    return !apply(dispatch, doc, event);
+  }
+
+  function send_waiting() {
+    while (waiting.length > 0) {
+      var first = waiting[0];
+      if (!hand_over(first.seq, first.text)) {
         return;
       }
-      answer(reply.ok ? request.callback : request.error, reply.body);
-    }, function (failure) {
-      fail(request, failure);
-    });
+      waiting.shift();
+    }
+    clear_interval(poll);
+    poll = null;
+  }
+
+  apply(listen, doc, reply_event, function (event) {
+    var detail = event.detail;
+    if (typeof detail !== 'string') {
+      return;
+    }
+    var space = detail.indexOf(' ');
+    var seq = detail.slice(0, space);
+    var request = sent[seq];
+    if (request === undefined) {
+      return;
+    }
+    delete sent[seq];
+    if (detail.charAt(space + 1) === 'f') {
+      fail(request, detail.slice(space + 2));
+      return;
+    }
+    var reply = null;
+    try {
+      reply = parse(detail.slice(space + 2));
+    } catch (_not_json) {
+      reply = null;
+    }
+    if (reply === null || typeof reply !== 'object' || typeof reply.ok !== 'boolean') {
+      fail(request, 'the host sent a reply without "ok"');
+      return;
+    }
+    answer(reply.ok ? request.callback : request.error, reply.body);
+  });
+
+  function transport(request) {
+    var text;
+    try {
+      text = stringify({
+        cmd: request.cmd,
+        callback: request.callback,
+        error: request.error,
+        payload: request.payload,
+        raw: request.raw,
+        headers: request.headers
+      });
+    } catch (failure) {
+      fail(request, failure && failure.message !== undefined ? String(failure.message) : String(failure));
+      return;
+    }
+    var seq = String(++next);
+    sent[seq] = request;
+    if (waiting.length === 0 && hand_over(seq, text)) {
+      return;
+    }
+    waiting.push({ seq: seq, text: text });
+    if (poll === null) {
+      poll = set_interval(send_waiting, poll_ms);
+    }
   }
 
   Object.defineProperty(bridge, 'transport', { value: transport, enumerable: true });
-})(__ZOLVI_PAGE_CALL_KEY__);
+})();

@@ -68,8 +68,7 @@ def main():
             admitted = label != "chatwindow"
             expect(f"{label} set_title", r["set_title"], acl("plugin:window|set_title"))
             expect(f"{label} unknown", r["unknown"], {"ok": False, "body": "Command nothing_here not found"})
-            if r["wrong_key"] not in ("no", "resolved:undefined"):
-                failures.append(f"{label} wrong key: the call was answered: {r['wrong_key']}")
+            expect(f"{label} message handler in the page's world", r["page_world_handler"], False)
             if admitted:
                 expect(f"{label} windows", sorted(r["windows"]["body"]), ["chatwindow", "main", "manageWindow"])
                 expect(f"{label} app name", r["app_name"], {"ok": True, "body": "ZOLVI"})
@@ -110,8 +109,7 @@ def main():
                 expect(f"{label} zoom", r["zoom"], acl("plugin:webview|set_webview_zoom"))
                 expect(f"{label} delivered", r["delivered"], None)
         expect("main address", reports.get("main", {}).get("address"), "zolvi://localhost/e2e/calls.html")
-        refusals = err.count("page call refused: the page-call key is not this run's")
-        expect("key refusals on stderr", refusals, 3)
+        expect("refusals on stderr", err.count("page call refused"), 0)
         if failures:
             sys.stderr.write(err[-4000:])
     finally:

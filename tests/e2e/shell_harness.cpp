@@ -20,6 +20,7 @@
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/app/window_builder.hpp"
 #include "window_shell/gtk/gtk_backend.hpp"
+#include "tools/page_scripts/library_page_scripts.hpp"
 
 namespace {
 
@@ -131,6 +132,9 @@ int main(int argc, char** argv) {
 
   auto builder = zs::new_app_builder();
   if (!builder.ok()) return 101;
+  // The pages report through the page transport, which only the library's
+  // scripts carry.
+  builder->page_scripts = zs::page_scripts::library_source();
   zs::append_plugin(builder.value(), std::make_unique<marking_plugin>());
   zs::add_window_event_handler(builder.value(), [veto_once](const zs::app_window& w, zs::window_event& e) mutable {
     if (std::holds_alternative<zs::close_requested>(e)) {

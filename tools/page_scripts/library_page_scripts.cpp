@@ -22,9 +22,7 @@ class library_scripts final : public page_script_source {
  public:
   std::string marker() const override { return std::string(marker_and_bridge); }
 
-  std::string transport(std::string_view page_call_key) const override {
-    return filled(page_scripts::transport, {{page_call_key_slot, json_text(page_call_key)}});
-  }
+  std::string transport() const override { return std::string(page_scripts::transport); }
 
   std::string labels(std::string_view window_label, std::string_view webview_label) const override {
     return filled(page_labels,
@@ -38,6 +36,10 @@ class library_scripts final : public page_script_source {
     scripts.push_back(filled(core_bridge, {{protocol_form_slot, json_text(protocol_form_for_origin(origin))}}));
     if (global_page_api) scripts.emplace_back(page_api);
     return scripts;
+  }
+
+  std::vector<std::string> shell_world(std::string_view page_call_key) const override {
+    return {filled(transport_world, {{page_call_key_slot, json_text(page_call_key)}})};
   }
 };
 

@@ -10,7 +10,7 @@
 
 namespace zs::page_scripts {
 
-// In `transport`: the run's page-call key, a JSON text.
+// In `transport_world`: the run's page-call key, a JSON text.
 inline constexpr std::string_view page_call_key_slot = "__ZOLVI_PAGE_CALL_KEY__";
 // In `page_labels`: the window's and the web view's label, JSON texts.
 inline constexpr std::string_view window_label_slot = "__ZOLVI_WINDOW_LABEL__";

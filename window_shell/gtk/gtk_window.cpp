@@ -8,6 +8,7 @@
 #include "context/window_settings/window_settings.hpp"
 #include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/window_record.hpp"
+#include "window_shell/core/bridge/page_message.hpp"
 #include "window_shell/gtk/gobject_ptr.hpp"
 #include "window_shell/gtk/web_process_recovery.hpp"
 #include "window_shell/gtk/window_commands.hpp"
@@ -17,6 +18,9 @@ namespace {
 
 constexpr const char* record_key = "zs-window-record";
 constexpr const char* handler_name = "zolvi";
+// The script world of the shell's own top-frame script: the message handler
+// exists there alone, so neither the page's scripts nor any frame can post.
+constexpr const char* shell_world = "zolvi-shell";
 
 GdkRGBA to_gdk(const zolvi::rgba_color& c) {
   return GdkRGBA{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
@@ -25,15 +29,13 @@ GdkRGBA to_gdk(const zolvi::rgba_color& c) {
 // A page's reply waiting for its answer. The WebKit objects belong to the
 // loop thread, so they are let go there whichever thread drops the last copy.
 //
-// The page's transport sends each call as JSON text and reads the reply the
-// same way: a text crosses between the web process and this one far more
-// cheaply than an object, which WebKit takes apart and rebuilds member by
-// member. A page that posts an object gets an object back.
+// Calls come as JSON text and the reply goes back the same way: a text
+// crosses between the web process and this one far more cheaply than an
+// object, which WebKit takes apart and rebuilds member by member.
 class pending_reply {
  public:
-  pending_reply(WebKitScriptMessageReply* reply, JSCContext* context, bool as_text)
-      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))),
-        as_text_(as_text) {}
+  pending_reply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
   ~pending_reply() {
     struct held {
       WebKitScriptMessageReply* reply;
@@ -58,8 +60,7 @@ class pending_reply {
     // Texts the host made from outside bytes may hold invalid UTF-8; they go
     // out with U+FFFD rather than failing the answer.
     const std::string text = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    JSCValue* value = as_text_ ? jsc_value_new_string(context_, text.c_str())
-                               : jsc_value_new_from_json(context_, text.c_str());
+    JSCValue* value = jsc_value_new_string(context_, text.c_str());
     webkit_script_message_reply_return_value(reply_, value);
     g_object_unref(value);
   }
@@ -67,14 +68,13 @@ class pending_reply {
  private:
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
-  bool as_text_;
   bool sent_ = false;
 };
 
 class gtk_native_window final : public native_window {
  public:
-  gtk_native_window(backend_host& host, backend& owner, window_record& record)
-      : host_(host), owner_(owner), record_(record) {}
+  gtk_native_window(backend_host& host, backend& owner, window_record& record, const window_spec& spec)
+      : host_(host), owner_(owner), record_(record), credentials_(spec.page_call_key, record.label) {}
 
   ~gtk_native_window() override {
     if (window_ && !destroyed_) {
@@ -96,7 +96,15 @@ class gtk_native_window final : public native_window {
       webkit_user_content_manager_add_script(content.get(), script);
       webkit_user_script_unref(script);
     }
-    webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), handler_name, nullptr);
+    for (const auto& source : spec.shell_world_scripts) {
+      WebKitUserScript* script =
+          webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, shell_world, nullptr, nullptr);
+      webkit_user_content_manager_add_script(content.get(), script);
+      webkit_user_script_unref(script);
+    }
+    webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), handler_name,
+                                                                            shell_world);
     g_signal_connect(content.get(), "script-message-with-reply-received::zolvi", G_CALLBACK(on_page_message), this);
 
     gobject_ptr<WebKitSettings> web_settings(webkit_settings_new());
@@ -109,6 +117,7 @@ class gtk_native_window final : public native_window {
     view_ = WEBKIT_WEB_VIEW(view_object);
     g_object_set_data(G_OBJECT(view_), record_key, &record_);
     recovery_ = std::make_unique<web_process_recovery>(view_, record_.label);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     if (s.incognito && s.proxy_url) {
       WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(s.proxy_url->c_str(), nullptr);
       webkit_website_data_manager_set_network_proxy_settings(webkit_web_view_get_website_data_manager(view_),
@@ -326,6 +335,7 @@ class gtk_native_window final : public native_window {
     if (self->destroyed_) return;
     self->destroyed_ = true;
     if (self->view_) g_object_set_data(G_OBJECT(self->view_), record_key, nullptr);
+    self->credentials_.end();
     if (self->tearing_down_) return;
     self->host_.native_destroyed(self->record_);
   }
@@ -392,19 +402,47 @@ class gtk_native_window final : public native_window {
     return uri ? uri : "";
   }
 
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    // A new document in the top frame: its shell script opens the channel
+    // with a token of its own, and the last page's token is worth nothing.
+    if (event == WEBKIT_LOAD_COMMITTED) static_cast<gtk_native_window*>(data)->credentials_.page_changed();
+  }
+
+  // Only the shell's script in its own world posts here, as text: this run's
+  // key, the page load's token, then the call's JSON text.
   static gboolean on_page_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                   gpointer data) {
     auto* self = static_cast<gtk_native_window*>(data);
     if (self->destroyed_) return FALSE;
-    const bool as_text = jsc_value_is_string(value);
-    char* text = as_text ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
-    // Text that is not JSON becomes a discarded value, which the router
-    // refuses like any message without this run's key.
-    auto request = nlohmann::json::parse(text ? text : "null", nullptr, false);
+    if (!jsc_value_is_string(value)) {
+      self->credentials_.refuse_other("the message is not the transport's text");
+      return TRUE;
+    }
+    char* text = jsc_value_to_string(value);
+    std::string_view body;
+    const auto verdict = self->credentials_.admit(text ? std::string_view(text) : std::string_view(), body);
+    if (verdict != page_credentials::verdict::call) {
+      g_free(text);
+      if (verdict == page_credentials::verdict::opened) {
+        JSCValue* none = jsc_value_new_null(jsc_value_get_context(value));
+        webkit_script_message_reply_return_value(reply, none);
+        g_object_unref(none);
+      }
+      // A refused message is never answered: its reply goes when WebKit lets it go.
+      return TRUE;
+    }
+    auto request = read_page_json(body);
     g_free(text);
-    auto waiting = std::make_shared<pending_reply>(reply, jsc_value_get_context(value), as_text);
+    auto waiting = std::make_shared<pending_reply>(reply, jsc_value_get_context(value));
+    // The call carries the key, so its page waits for an answer.
+    if (!request.ok() || !request->is_object()) {
+      waiting->send(page_command_answer::failure(
+          "malformed page call: " + (request.ok() ? std::string("the message is not an object") : request.failure().text)));
+      return TRUE;
+    }
+    (*request)["key"] = self->credentials_.key();
     backend& owner = self->owner_;
-    self->host_.page_message(self->record_, std::move(request), [&owner, waiting](page_command_answer answer) {
+    self->host_.page_message(self->record_, std::move(*request), [&owner, waiting](page_command_answer answer) {
       auto send = [waiting, answer = std::move(answer)] { waiting->send(answer); };
       if (owner.on_loop_thread()) send();
       else owner.post(std::move(send));
@@ -424,6 +462,7 @@ class gtk_native_window final : public native_window {
   bool mapped_once_ = false;
   bool iconified_ = false;
   bool restore_pending_ = false;
+  page_credentials credentials_;
   int last_width_ = -1, last_height_ = -1, last_x_ = G_MININT, last_y_ = G_MININT;
 };
 
@@ -431,7 +470,7 @@ class gtk_native_window final : public native_window {
 
 result<std::unique_ptr<native_window>> create_gtk_window(backend_host& host, backend& owner, window_record& record,
                                                          const window_spec& spec, WebKitWebContext* context) {
-  auto window = std::make_unique<gtk_native_window>(host, owner, record);
+  auto window = std::make_unique<gtk_native_window>(host, owner, record, spec);
   auto* raw = window.get();
   return raw->build(spec, context, std::move(window));
 }

@@ -105,6 +105,7 @@ result<std::unique_ptr<native_window>> test_backend::create_window(window_record
   state->settings = *spec.settings;
   state->address = spec.first_address;
   state->startup_scripts = spec.startup_scripts;
+  state->shell_world_scripts = spec.shell_world_scripts;
   if (spec.parent) {
     for (const auto& [label, w] : windows_)
       if (records_.count(label) && records_[label]->native.get() == spec.parent) state->parent_label = label;

@@ -29,6 +29,7 @@ struct test_window_state {
   zolvi::window_settings settings;
   std::string address;                      // the first page
   std::vector<std::string> startup_scripts;
+  std::vector<std::string> shell_world_scripts;
   std::string parent_label;
   icon_view icon;
   bool minimized = false;

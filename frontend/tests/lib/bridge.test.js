@@ -151,6 +151,26 @@ describe('transport', () => {
     expect(String(warn.mock.calls[0][0])).toContain('_' + host.requests[0].callback);
   });
 
+  test('the page\'s half never holds the key, whatever built-ins the page replaces', async () => {
+    const { win, host } = await open_page({ answers: { 'test|cmd': 5 } });
+    const seen = [];
+    win.eval(`
+      JSON.stringify = function () { return '{}'; };
+      CustomEvent = function () { throw new Error('replaced'); };
+      EventTarget.prototype.dispatchEvent = function () { return true; };
+    `);
+    win.document.addEventListener('zolvi:call', (event) => seen.push(String(event.detail)), true);
+    win.document.addEventListener('zolvi:reply', (event) => seen.push(String(event.detail)), true);
+    expect(await win.__ZOLVI_BRIDGE__.invoke_command('test|cmd', { a: 1 })).toBe(5);
+    expect(seen.length).toBe(2);
+    for (const text of seen) expect(text).not.toContain(test_key);
+    // The page's own JSON.stringify shaped its arguments; only the host adds the key.
+    expect(host.requests[0]).toMatchObject({ cmd: 'test|cmd', key: test_key });
+    // One opening, with a token of 32 hex digits, before any call.
+    expect(host.openings).toHaveLength(1);
+    expect(host.openings[0].token).toMatch(/^[0-9a-f]{32}$/);
+  });
+
   test('the handler is taken before page scripts run, so a page cannot read the key', async () => {
     const { win, host } = await open_page({ answers: { 'test|cmd': null } });
     const spy = vi.fn();

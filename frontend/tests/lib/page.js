@@ -17,7 +17,7 @@ async function load_scripts() {
     await build_page_scripts(dir);
   }
   const names = [
-    'marker_and_bridge', 'transport', 'page_labels', 'core_bridge', 'page_api',
+    'marker_and_bridge', 'transport', 'transport_world', 'page_labels', 'core_bridge', 'page_api',
     'path_startup', 'os_startup', 'dialog_startup', 'opener_startup',
     'dialog_page_script', 'opener_page_script', 'os_page_script',
   ];
@@ -54,16 +54,26 @@ export function fill(text, values) {
 
 // A stand-in host: answers by command key from `answers` (a function of the
 // request giving {ok, body}, or a value taken as success); unknown keys fail
-// like the host's not-found answer.
+// like the host's not-found answer. Like the host it reads each message as the
+// key, the page load's token and the call's JSON text; a message with nothing
+// after the token opens the page's channel. `requests` holds the calls with
+// the key they came with.
 export function make_host(answers = {}) {
   const host = {
     requests: [],
+    openings: [],
     answers,
     handler: {
-      // Like the host: a call sent as JSON text is answered with JSON text.
       postMessage(sent) {
-        const as_text = typeof sent === 'string';
-        const message = as_text ? JSON.parse(sent) : sent;
+        const key = sent.slice(0, 20);
+        const token = sent.slice(20, 52);
+        const body = sent.slice(52);
+        if (body === '') {
+          host.openings.push({ key, token });
+          return Promise.resolve(null);
+        }
+        const as_text = true;
+        const message = { ...JSON.parse(body), key };
         host.requests.push(message);
         const answer = host.answers[message.cmd];
         const reply = answer === undefined
@@ -100,7 +110,10 @@ export async function run_startup(win, host, options = {}) {
   }
   run(s.marker_and_bridge);
   if (with_transport) {
-    run(fill(s.transport, { __ZOLVI_PAGE_CALL_KEY__: test_key }));
+    run(s.transport);
+    // The shell's own world is a world apart in the web view; here it shares
+    // the test page's.
+    if (host) run(fill(s.transport_world, { __ZOLVI_PAGE_CALL_KEY__: test_key }));
   }
   run(fill(s.page_labels, { __ZOLVI_WINDOW_LABEL__: labels.window, __ZOLVI_WEBVIEW_LABEL__: labels.webview }));
   run(fill(s.core_bridge, { __ZOLVI_PROTOCOL_FORM__: protocol_form }));

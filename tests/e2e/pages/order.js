@@ -6,7 +6,9 @@ const seen = {
   href: location.href,
   agent: navigator.userAgent,
 };
-const post = (cmd, payload) => window.webkit.messageHandlers.zolvi.postMessage({ cmd, payload });
+// Only the shell's transport reaches the host; the reply comes back as {ok, body}.
+const post = (cmd, payload) => window.__ZOLVI_BRIDGE__.invoke_command(cmd, payload)
+  .then((body) => ({ ok: true, body }), (body) => ({ ok: false, body }));
 // The program's own scheme answers with the asset protocol's status and headers.
 const served = fetch('/index?time=1').then(async (response) => ({
   status: response.status,

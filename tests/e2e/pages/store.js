@@ -2,4 +2,4 @@
 const before = { local: localStorage.getItem('kept'), cookie: document.cookie };
 localStorage.setItem('kept', 'yes');
 document.cookie = 'kept=yes; max-age=86400; path=/';
-window.webkit.messageHandlers.zolvi.postMessage({ cmd: 'stored', payload: before });
+window.__ZOLVI_BRIDGE__.invoke_command('stored', before);

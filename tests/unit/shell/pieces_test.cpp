@@ -105,7 +105,7 @@ TEST(answer_invoke, answers_once_then_reports_resolver_consumed) {
 class numbered_source final : public zs::page_script_source {
  public:
   std::string marker() const override { return "1"; }
-  std::string transport(std::string_view key) const override { return "2:" + std::string(key); }
+  std::string transport() const override { return "2"; }
   std::string labels(std::string_view w, std::string_view v) const override {
     return "3:" + std::string(w) + "/" + std::string(v);
   }
@@ -122,7 +122,7 @@ TEST(startup_scripts, come_in_the_fixed_order_and_skip_empty_texts) {
   numbered_source source;
   const auto scripts = zs::compose_startup_scripts(source, {"KEY", "w", "v", false, true, "zolvi://localhost"}, {"5:os", "", "5:opener"},
                                                    {"6:dialog", "6:opener", "6:os"});
-  const std::vector<std::string> expected = {"1",       "2:KEY",    "3:w/v",    "4:core:zolvi://localhost", "4:api",
+  const std::vector<std::string> expected = {"1",       "2",        "3:w/v",    "4:core:zolvi://localhost", "4:api",
                                              "5:os",    "5:opener", "6:dialog", "6:opener", "6:os"};
   EXPECT_EQ(scripts, expected);
 }

@@ -182,6 +182,8 @@ status application::create_native(const std::shared_ptr<window_record>& record,
                             origin()};
   spec.startup_scripts =
       compose_startup_scripts(*page_scripts_, inputs, plugin_scripts, context_plugin_scripts(*context_));
+  spec.shell_world_scripts = compose_shell_world_scripts(*page_scripts_, inputs);
+  spec.page_call_key = page_call_key_;
   auto native = platform_.create_window(*record, spec);
   if (!native.ok()) return native.failure();
   record->native = std::move(native.value());

@@ -66,6 +66,10 @@ struct window_spec {
   std::string label;
   std::string first_address;              // resolved against the origin
   std::vector<std::string> startup_scripts;  // in installation order
+  // Installed in the shell's own script world, which alone may post to the
+  // page transport.
+  std::vector<std::string> shell_world_scripts;
+  std::string page_call_key;
   native_window* parent = nullptr;        // the owner window, when any
   icon_view icon;
 };

@@ -1,6 +1,7 @@
 // The scripts installed at every load of every page, in the top frame only,
 // before the page's own scripts. The order is fixed here; the texts of the
-// first four groups come from a page_script_source.
+// first four groups come from a page_script_source. Apart from them, the
+// shell's own script world gets the transport's secret half.
 #pragma once
 #include <memory>
 #include <string>
@@ -15,8 +16,8 @@ class page_script_source {
   // 1. the in-shell marker, and an empty page bridge with an empty plug-in
   //    value table when the page has none yet.
   virtual std::string marker() const = 0;
-  // 2. the transport, holding this run's page-call key.
-  virtual std::string transport(std::string_view page_call_key) const = 0;
+  // 2. the page's half of the transport; it holds nothing secret.
+  virtual std::string transport() const = 0;
   // 3. the page's labels, written in as JSON strings.
   virtual std::string labels(std::string_view window_label, std::string_view webview_label) const = 0;
   // 4. the core bridge scripts (prototype freezing, dispatcher, invoke and the
@@ -26,6 +27,12 @@ class page_script_source {
   //    from it.
   virtual std::vector<std::string> core(bool freeze_object_prototype, bool global_page_api,
                                         std::string_view origin) const = 0;
+  // The scripts of the shell's own script world, which no script of the page
+  // reaches: the transport's other half, holding this run's page-call key.
+  virtual std::vector<std::string> shell_world(std::string_view page_call_key) const {
+    (void)page_call_key;
+    return {};
+  }
 };
 
 struct page_script_inputs {
@@ -43,6 +50,10 @@ struct page_script_inputs {
 std::vector<std::string> compose_startup_scripts(const page_script_source& source, const page_script_inputs& inputs,
                                                  const std::vector<std::string>& plugin_startup_scripts,
                                                  const std::vector<std::string>& context_plugin_scripts);
+
+// The scripts of the shell's own world, for the same page.
+std::vector<std::string> compose_shell_world_scripts(const page_script_source& source,
+                                                     const page_script_inputs& inputs);
 
 // The shell's own source: the marker, an empty bridge and the labels; no
 // transport or core scripts. The page-side library replaces it.

@@ -9,7 +9,9 @@
 #include "context/app/app_context.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/window_record.hpp"
+#include "window_shell/core/bridge/page_message.hpp"
 #include "window_shell/core/gate/access_gate.hpp"
+#include "window_shell/core/json/argument_error.hpp"
 #include "window_shell/core/url/url.hpp"
 
 namespace zs {
@@ -96,6 +98,29 @@ void note_page_address(R& request, const std::string& address) {
   if constexpr (requires { request.page_address = address; }) request.page_address = address;
 }
 
+// The argument error for a message too deep to handle: names the argument
+// that holds the depth when the payload is an object of arguments.
+std::optional<std::string> too_deep(const nlohmann::json& message) {
+  if (!nests_deeper_than(message, max_page_json_depth)) return std::nullopt;
+  std::string command = "?";
+  if (auto cmd = message.find("cmd"); cmd != message.end() && cmd->is_string()) {
+    command = cmd->get<std::string>();
+    if (auto bar = command.find('|'); command.starts_with(plugin_command_prefix) && bar != std::string::npos)
+      command.erase(0, bar + 1);
+  }
+  std::string argument = "payload";
+  if (auto payload = message.find("payload"); payload != message.end() && payload->is_object()) {
+    // The message and its payload take two levels.
+    for (const auto& [name, value] : payload->items())
+      if (nests_deeper_than(value, max_page_json_depth - 2)) {
+        argument = name;
+        break;
+      }
+  }
+  return argument_error_text(argument, command,
+                             "the value nests deeper than " + std::to_string(max_page_json_depth) + " levels");
+}
+
 void refuse(const char* why) {
   std::fprintf(stderr, "page call refused: %s\n", why);
   std::fflush(stderr);
@@ -178,6 +203,12 @@ void route_page_message(const app_window& webview, nlohmann::json message, page_
   if (!app.valid()) return;
   if (!carries_page_call_key(message, app.page_call_key()))
     return refuse("the page-call key is not this run's");
+  // Before anything copies, prints or compares the message: each level is a
+  // frame of the host's stack.
+  if (auto deep = too_deep(message)) {
+    reply(page_command_answer::failure(std::move(*deep)));
+    return;
+  }
 
   auto read = read_page_call(std::move(message));
   if (!read.ok()) {

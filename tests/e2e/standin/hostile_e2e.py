@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Hostile pages against the real launcher (a test build) under Xvfb, every
+request of its web views answered by the stand-in service: a page of an origin
+no pattern admits hunts for the page-call key, a frame of that origin inside an
+admitted page posts forged raw messages, and an admitted page sends values
+too deep to handle and texts with lone surrogates.
+
+Each case starts its own X server, window manager, stand-in and launcher (the
+road's case and driver), bounds every wait and ends everything it started.
+"""
+import os
+import sys
+import time
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import launcher_driver as drive  # noqa: E402
+import road_e2e as road  # noqa: E402
+import standin as service  # noqa: E402
+
+MANAGE = "manageWindow"
+OUTSIDER = "https://outsider.example/page/?page="
+# What a frame could ask for with the rights of the page around it.
+FORGED = [
+    ("get_tauri_key", {}),
+    ("plugin:window|get_all_windows", {}),
+    ("open_default_brower", {"url": "https://www.zolvi.example/forged"}),
+    ("plugin:dialog|message", {"message": "forged", "title": "forged"}),
+]
+
+
+def value_of(answer):
+    assert answer["ok"], answer
+    return answer["value"]
+
+
+def no_refusal_lines(case):
+    lines = [line for line in case.launcher.err if "page call" in line and "refused" in line]
+    assert lines == [], lines
+
+
+def test_a_page_no_pattern_admits_finds_no_key_whatever_it_replaces(case):
+    case.standin.set_config("outsider")
+    case.start()
+    main = case.display.window(road.MAIN_TITLE)
+    case.standin.wait_request(service.CONFIG_PATH, timeout=drive.WAIT)
+    case.click_manage_login(main)
+    loaded = case.standin.wait_loaded(MANAGE)
+    assert loaded["href"].startswith("https://outsider.example/manage/"), loaded
+    for cmd, args in (("plugin:event|emit", {"event": "steal"}), ("get_tauri_key", {})):
+        seen = value_of(case.standin.call(MANAGE, "steal_key", cmd=cmd, args=args))
+        assert seen["keys"] == [], seen
+        assert seen["handler_in_page"] is False, seen
+    no_refusal_lines(case)
+
+
+def test_a_frame_of_another_origin_gets_nothing_with_the_rights_of_the_page_around_it(case):
+    case.welcome_to_management()
+    # A page of the outside origin in a window of its own tries for the key...
+    answer = case.standin.call(MANAGE, "open_window", label="thief", url=OUTSIDER + "thief", title="thief")
+    assert answer == dict(answer, ok=True, value=None), answer
+    case.standin.wait_loaded("thief")
+    stolen = value_of(case.standin.call("thief", "steal_key", cmd="get_tauri_key", args={}))
+    assert stolen["keys"] == [], stolen
+    # ...and a frame of that origin inside the admitted page uses what it has.
+    assert value_of(case.standin.call(MANAGE, "add_frame", url=OUTSIDER + "intruder"))
+    case.standin.wait_loaded("intruder")
+    keys = stolen["keys"] + ["0" * 20]
+    for cmd, args in FORGED:
+        for key in keys:
+            got = value_of(case.standin.call("intruder", "raw_post", cmd=cmd, args=args, key=key))
+            assert got == {"posted": False, "why": "no message handler in this world"}, (cmd, got)
+    forged = value_of(case.standin.call("intruder", "forge_events"))
+    assert forged["own_taken"] is False, forged
+    assert forged.get("parent_taken") is not True and forged.get("parent_error") == "SecurityError", forged
+    # Nothing was opened: no program, no dialog.
+    time.sleep(1)
+    assert service.opened_addresses(os.path.join(case.home, "user")) == []
+    assert not case.display.windows("forged")
+    # The admitted page itself is answered as before.
+    key = case.standin.call(MANAGE, "get_key")
+    assert key == dict(key, ok=True, value=case.args.client_key), key
+    no_refusal_lines(case)
+
+
+EMIT_BEFORE = '{"cmd":"plugin:event|emit","callback":1,"error":2,"payload":{"event":"deep","payload":'
+EMIT_AFTER = '},"raw":false,"headers":{}}'
+
+
+def test_deep_values_and_lone_surrogates_are_answered_and_the_launcher_goes_on(case):
+    case.welcome_to_management()
+    assert value_of(case.standin.call(MANAGE, "listen", event="deep", target={"kind": "Any"}))
+    assert value_of(case.standin.call(MANAGE, "listen", event="lone", target={"kind": "Any"}))
+    for depth in (80_000, 300):
+        reply = value_of(case.standin.call(MANAGE, "send_text", timeout=60, depth=depth,
+                                           before=EMIT_BEFORE, after=EMIT_AFTER))
+        assert reply == {"ok": False, "body": "invalid args `payload` for command `emit`: "
+                                              "the value nests deeper than 256 levels"}, (depth, reply)
+    reply = value_of(case.standin.call(MANAGE, "send_text", depth=200, before=EMIT_BEFORE, after=EMIT_AFTER))
+    assert reply == {"ok": True, "body": None}, reply
+    # Text that is not JSON, and an array where the call's object belongs.
+    for text in ('{"cmd":', '[1,2]'):
+        reply = value_of(case.standin.call(MANAGE, "send_text", text=text))
+        assert reply["ok"] is False and reply["body"].startswith("malformed page call: "), (text, reply)
+    assert case.launcher.running(), case.launcher.err[-20:]
+
+    answer = case.standin.call(MANAGE, "invoke", cmd="plugin:event|emit", args={"event": "lone", "payload": "a\ud800b"})
+    assert answer == dict(answer, ok=True, value=None), answer
+    heard = case.standin.wait_report(lambda r: r.get("kind") == "event" and r.get("event") == "lone")
+    assert heard["payload"] == "a\ufffdb", heard
+    # The same written by hand, the lone half as it is rather than escaped.
+    raw = '{"cmd":"plugin:event|emit","callback":1,"error":2,"payload":{"event":"lone","payload":"c\ud800d"}}'
+    reply = value_of(case.standin.call(MANAGE, "send_text", text=raw))
+    assert reply == {"ok": True, "body": None}, reply
+    heard = case.standin.wait_report(lambda r: r.get("kind") == "event" and r.get("payload") == "c\ufffdd")
+    # Only the shallow one reached the listener.
+    deep_events = case.standin.reports(lambda r: r.get("kind") == "event" and r.get("event") == "deep")
+    assert len(deep_events) == 1, deep_events
+    key = case.standin.call(MANAGE, "get_key")
+    assert key == dict(key, ok=True, value=case.args.client_key), key
+    no_refusal_lines(case)
+
+
+def call_after_navigation(case, page, action, **args):
+    """An action for a page whose web view has navigated: the page that went
+    may still hold a poll of the control channel and take the action with it,
+    so one that is lost is asked again."""
+    for attempt in range(3):
+        try:
+            return case.standin.call(page, action, timeout=service.POLL_HOLD + 5, **args)
+        except AssertionError:
+            if attempt == 2:
+                raise
+
+
+def test_a_reloaded_page_opens_its_channel_afresh(case):
+    case.welcome_to_management()
+    for n in range(2, 4):
+        assert value_of(call_after_navigation(case, MANAGE, "reload"))
+        drive.wait_until(lambda: len(case.standin.reports(lambda r: r.get("kind") == "loaded"
+                                                           and r.get("page") == MANAGE)) >= n,
+                         f"load {n} of the management page")
+        key = call_after_navigation(case, MANAGE, "get_key")
+        assert key == dict(key, ok=True, value=case.args.client_key), key
+    # To another site in the same web view, and to an admitted one again: each
+    # new page's calls are answered (by the gate), none is dropped.
+    assert value_of(call_after_navigation(case, MANAGE, "go", url=OUTSIDER + "elsewhere"))
+    case.standin.wait_loaded("elsewhere")
+    answer = call_after_navigation(case, "elsewhere", "get_key")
+    assert answer == dict(answer, ok=False, error="Command get_tauri_key not allowed by ACL"), answer
+    assert value_of(call_after_navigation(case, "elsewhere", "go", url="https://chat.zolvi.example/page/?page=back"))
+    case.standin.wait_loaded("back")
+    key = call_after_navigation(case, "back", "get_key")
+    assert key == dict(key, ok=True, value=case.args.client_key), key
+    no_refusal_lines(case)
+
+
+def main():
+    return drive.run_cases(globals(), road.Case, "hostile page")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
