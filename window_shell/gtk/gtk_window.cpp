@@ -2,9 +2,11 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "context/window_settings/window_limits.hpp"
 #include "context/window_settings/window_settings.hpp"
 #include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/window_record.hpp"
@@ -383,6 +385,8 @@ class gtk_native_window final : public native_window {
       case GDK_KEY_0: case GDK_KEY_KP_0: zoom = 1.0; break;
       default: return FALSE;
     }
+    // The keys reach the same zoom factors a page may set, and no further.
+    zoom = std::clamp(zoom, zolvi::window_limits::min_zoom, zolvi::window_limits::max_zoom);
     webkit_web_view_set_zoom_level(self->view_, zoom);
     return TRUE;
   }
