@@ -4,7 +4,7 @@
 #include <random>
 
 #include "window_shell/core/assets/asset_key.hpp"
-#include "window_shell/core/assets/utf8_lossy.hpp"
+#include "window_shell/core/base/utf8.hpp"
 
 namespace zs {
 
@@ -41,11 +41,10 @@ std::string requested_path(std::string_view own_origin, std::string_view request
   std::string_view raw;
   if (text.starts_with(own_origin)) raw = text.substr(own_origin.size());
   if (raw.ends_with('/')) raw.remove_suffix(1);
-  std::string path = detail::utf8_lossy(percent_decode(raw));
+  std::string path = utf8_lossy(percent_decode(raw));
   if (path.empty()) return "index.html";
-  std::size_t consumed;
-  std::size_t first = detail::utf8_sequence_length(path, 0, &consumed);
-  return path.substr(first == 0 ? consumed : first);
+  // The first character goes, whole.
+  return path.substr(decode_utf8_step(path, 0).length);
 }
 
 std::string_view as_text(const asset_bytes& bytes) {
@@ -141,7 +140,7 @@ asset_response serve_asset(const asset_provider& assets, const asset_serving_set
     return response;
   }
 
-  std::string page = detail::utf8_lossy(as_text(*found));
+  std::string page = utf8_lossy(as_text(*found));
   if (settings.content_security_policy) {
     response.headers.emplace_back("Content-Security-Policy",
                                   page_policy(assets, settings, response.served_key, page, nonces));

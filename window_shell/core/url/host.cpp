@@ -2,6 +2,7 @@
 
 #include <unicode/uidna.h>
 
+#include "window_shell/core/base/utf8.hpp"
 #include "window_shell/core/url/percent_encoding.hpp"
 
 namespace zs::url_detail {
@@ -92,7 +93,7 @@ result<parsed_host> parse_host(std::string_view input, bool is_opaque) {
     return parsed_host{input.empty() ? host_kind::empty : host_kind::opaque,
                        percent_encode(input, encode_set::c0_control)};
   }
-  std::string domain = utf8_sanitize(percent_decode(input));
+  std::string domain = utf8_lossy(percent_decode(input));
   auto ascii = domain_to_ascii(domain, false);
   if (!ascii.ok()) return ascii.failure();
   if (ends_in_a_number(*ascii)) {

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "window_shell/core/base/utf8.hpp"
 #include "window_shell/core/url/basic_parser.hpp"
 #include "window_shell/core/url/host.hpp"
 #include "window_shell/core/url/percent_encoding.hpp"
@@ -59,7 +60,7 @@ std::string prepare_input(std::string_view in, bool trim) {
   out.reserve(in.size());
   for (char c : in)
     if (c != '\t' && c != '\n' && c != '\r') out.push_back(c);
-  return utf8_sanitize(out);
+  return utf8_lossy(out);
 }
 
 }  // namespace

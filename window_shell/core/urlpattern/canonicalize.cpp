@@ -1,5 +1,6 @@
 #include "window_shell/core/urlpattern/canonicalize.hpp"
 
+#include "window_shell/core/base/utf8.hpp"
 #include "window_shell/core/url/basic_parser.hpp"
 #include "window_shell/core/url/percent_encoding.hpp"
 
@@ -27,11 +28,11 @@ result<std::string> canonicalize_protocol(std::string_view value) {
 }
 
 result<std::string> canonicalize_username(std::string_view value) {
-  return url_detail::percent_encode(url_detail::utf8_sanitize(value), url_detail::encode_set::userinfo);
+  return url_detail::percent_encode(utf8_lossy(value), url_detail::encode_set::userinfo);
 }
 
 result<std::string> canonicalize_password(std::string_view value) {
-  return url_detail::percent_encode(url_detail::utf8_sanitize(value), url_detail::encode_set::userinfo);
+  return url_detail::percent_encode(utf8_lossy(value), url_detail::encode_set::userinfo);
 }
 
 result<std::string> canonicalize_hostname(std::string_view value) {

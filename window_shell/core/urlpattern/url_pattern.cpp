@@ -1,5 +1,6 @@
 #include "window_shell/core/urlpattern/url_pattern.hpp"
 
+#include "window_shell/core/base/utf8.hpp"
 #include "window_shell/core/url/percent_encoding.hpp"
 #include "window_shell/core/urlpattern/canonicalize.hpp"
 #include "window_shell/core/urlpattern/component.hpp"
@@ -231,7 +232,7 @@ result<std::optional<url_pattern_result>> url_pattern::exec_checked(const url_pa
     auto applied = process_init(*input.init, init_type::url, empty);
     if (!applied.ok()) return std::optional<url_pattern_result>();
     for (std::size_t i = 0; i < url_pattern_part_count; ++i)
-      values[i] = url_detail::utf8_sanitize(*field(*applied, static_cast<url_pattern_part>(i)));
+      values[i] = utf8_lossy(*field(*applied, static_cast<url_pattern_part>(i)));
   } else {
     std::optional<url> base;
     if (input.base) {
