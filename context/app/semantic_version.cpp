@@ -2,15 +2,15 @@
 
 #include <limits>
 
+#include "window_shell/core/base/ascii.hpp"
+
 namespace zolvi {
 namespace {
 
 constexpr const char* part_names[] = {"major", "minor", "patch"};
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_identifier_char(char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
-}
+using zs::ascii::is_digit;
+bool is_identifier_char(char c) { return zs::ascii::is_alphanumeric(c) || c == '-'; }
 
 std::string describe(char c) { return std::string("character '") + c + "'"; }
 

@@ -9,6 +9,7 @@
 #include "window_shell/core/app/context_view.hpp"
 #include "window_shell/core/app/label.hpp"
 #include "window_shell/core/app/texts.hpp"
+#include "window_shell/core/base/ascii.hpp"
 #include "window_shell/core/url/url.hpp"
 
 namespace zs {
@@ -105,7 +106,7 @@ namespace {
 bool has_data_scheme(std::string_view address) {
   if (address.size() < 5) return false;
   for (std::size_t i = 0; i < 4; ++i)
-    if (std::tolower(static_cast<unsigned char>(address[i])) != "data"[i]) return false;
+    if (ascii::to_lower(address[i]) != "data"[i]) return false;
   return address[4] == ':';
 }
 

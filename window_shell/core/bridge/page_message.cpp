@@ -3,24 +3,18 @@
 #include <utility>
 #include <vector>
 
+#include "window_shell/core/base/ascii.hpp"
 #include "window_shell/core/base/utf8.hpp"
 
 namespace zs {
 namespace {
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The code unit of the escape "\uXXXX" at i, when there is one.
 std::optional<unsigned> escape_at(std::string_view text, std::size_t i) {
   if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return std::nullopt;
   unsigned unit = 0;
   for (std::size_t k = i + 2; k < i + 6; ++k) {
-    const int d = hex_digit(text[k]);
+    const int d = ascii::hex_value(text[k]);
     if (d < 0) return std::nullopt;
     unit = unit * 16 + unsigned(d);
   }

@@ -2,6 +2,7 @@
 
 #include <unicode/uidna.h>
 
+#include "window_shell/core/base/ascii.hpp"
 #include "window_shell/core/base/utf8.hpp"
 #include "window_shell/core/url/percent_encoding.hpp"
 
@@ -49,8 +50,7 @@ result<std::string> domain_to_ascii(std::string_view domain, bool be_strict) {
   std::string out;
   if (!needs_idna(domain)) {
     out.assign(domain);
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    for (char& c : out) c = ascii::to_lower(c);
   } else {
     const UIDNA* idna = url_idna();
     if (!idna) return error{"domain-to-ASCII"};

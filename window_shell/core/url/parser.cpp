@@ -1,5 +1,6 @@
 #include <string>
 
+#include "window_shell/core/base/ascii.hpp"
 #include "window_shell/core/base/utf8.hpp"
 #include "window_shell/core/url/basic_parser.hpp"
 #include "window_shell/core/url/host.hpp"
@@ -9,9 +10,9 @@ namespace zs {
 namespace url_detail {
 namespace {
 
-bool is_alpha(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-char to_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+using ascii::is_alpha;
+using ascii::is_digit;
+using ascii::to_lower;
 
 bool is_windows_drive_letter(std::string_view s) {
   return s.size() == 2 && is_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
