@@ -59,8 +59,7 @@ zs::result<std::optional<rgba_color>> read_color(const nlohmann::json& value) {
   using result = zs::result<std::optional<rgba_color>>;
   if (value.is_null()) return result(std::nullopt);
   if (value.is_string()) {
-    auto parsed = parse_hex_color(value.get_ref<const std::string&>());
-    if (!parsed.ok()) return parsed.failure();
+    ZS_TRY(parsed, parse_hex_color(value.get_ref<const std::string&>()));
     return result(parsed.value());
   }
   if (value.is_array()) {

@@ -61,8 +61,7 @@ result<std::uint32_t> parse_ipv4(std::string_view input) {
   if (parts.size() > 4) return error{"IPv4-too-many-parts"};
   std::vector<std::uint64_t> numbers;
   for (auto part : parts) {
-    auto n = parse_ipv4_number(part);
-    if (!n.ok()) return n.failure();
+    ZS_TRY(n, parse_ipv4_number(part));
     numbers.push_back(*n);
   }
   for (std::size_t i = 0; i + 1 < numbers.size(); ++i)

@@ -260,8 +260,7 @@ result<url> basic_url_parse(std::string_view raw_input, const url* base, const u
         } else if (c == ':' && !inside_brackets) {
           if (buffer.empty()) return error{"host-missing"};
           if (overridden && *state_override == S::hostname) return error{"host-invalid-code-point"};
-          auto h = parse_host(buffer, !special);
-          if (!h.ok()) return h.failure();
+          ZS_TRY(h, parse_host(buffer, !special));
           set_host(u, std::move(*h));
           buffer.clear();
           state = S::port;
@@ -269,8 +268,7 @@ result<url> basic_url_parse(std::string_view raw_input, const url* base, const u
           --p;
           if (special && buffer.empty()) return error{"host-missing"};
           if (overridden && buffer.empty() && (includes_credentials(u) || u.port)) return error{"host-missing"};
-          auto h = parse_host(buffer, !special);
-          if (!h.ok()) return h.failure();
+          ZS_TRY(h, parse_host(buffer, !special));
           set_host(u, std::move(*h));
           buffer.clear();
           state = S::path_start;
@@ -363,8 +361,7 @@ result<url> basic_url_parse(std::string_view raw_input, const url* base, const u
             if (overridden) return u;
             state = S::path_start;
           } else {
-            auto h = parse_host(buffer, !special);
-            if (!h.ok()) return h.failure();
+            ZS_TRY(h, parse_host(buffer, !special));
             if (h->serialized == "localhost") {
               h->kind = host_kind::empty;
               h->serialized.clear();
@@ -477,8 +474,7 @@ result<url> parse_url(std::string_view input, const url* base) {
 }
 
 result<url> parse_url(std::string_view input, std::string_view base) {
-  auto b = url_detail::basic_url_parse(base, nullptr);
-  if (!b.ok()) return b.failure();
+  ZS_TRY(b, url_detail::basic_url_parse(base, nullptr));
   return url_detail::basic_url_parse(input, &*b);
 }
 

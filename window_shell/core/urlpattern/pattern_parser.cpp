@@ -207,8 +207,7 @@ char32_t last_code_point(std::string_view s) {
 
 result<std::vector<part>> parse_pattern_string(std::string_view input, const pattern_options& options,
                                                const encoding_callback& encode) {
-  auto tokens = tokenize(input, tokenize_policy::strict);
-  if (!tokens.ok()) return tokens.failure();
+  ZS_TRY(tokens, tokenize(input, tokenize_policy::strict));
   pattern_parser parser(std::move(*tokens), options, encode);
   return parser.run();
 }
