@@ -2,15 +2,15 @@
 
 #include <limits>
 
+#include "window_shell/core/base/ascii.hpp"
+
 namespace zolvi {
 namespace {
 
 constexpr const char* part_names[] = {"major", "minor", "patch"};
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_identifier_char(char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
-}
+using zs::ascii::is_digit;
+bool is_identifier_char(char c) { return zs::ascii::is_alphanumeric(c) || c == '-'; }
 
 std::string describe(char c) { return std::string("character '") + c + "'"; }
 
@@ -65,8 +65,7 @@ zs::result<semantic_version> parse_version(std::string_view text) {
   std::uint64_t* parts[] = {&version.major, &version.minor, &version.patch};
   std::size_t pos = 0;
   for (int part = 0; part < 3; ++part) {
-    auto number = read_number(text, pos, part);
-    if (!number) return number.failure();
+    ZS_TRY(number, read_number(text, pos, part));
     *parts[part] = *number;
     if (part < 2) {
       const std::string after = std::string(" after ") + part_names[part] + " version number";
@@ -78,14 +77,12 @@ zs::result<semantic_version> parse_version(std::string_view text) {
   std::string_view rest = text.substr(pos);
   if (!rest.empty() && rest[0] == '-') {
     const std::size_t plus = rest.find('+');
-    auto pre = read_identifiers(rest.substr(1, plus == std::string_view::npos ? plus : plus - 1), true);
-    if (!pre) return pre.failure();
+    ZS_TRY(pre, read_identifiers(rest.substr(1, plus == std::string_view::npos ? plus : plus - 1), true));
     version.pre = std::move(*pre);
     rest = plus == std::string_view::npos ? std::string_view{} : rest.substr(plus);
   }
   if (!rest.empty() && rest[0] == '+') {
-    auto build = read_identifiers(rest.substr(1), false);
-    if (!build) return build.failure();
+    ZS_TRY(build, read_identifiers(rest.substr(1), false));
     version.build = std::move(*build);
     rest = {};
   }

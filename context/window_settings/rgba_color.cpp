@@ -3,6 +3,7 @@
 #include <string>
 
 #include "context/window_settings/text_rules.hpp"
+#include "window_shell/core/base/ascii.hpp"
 
 namespace zolvi {
 namespace {
@@ -22,12 +23,7 @@ std::optional<std::uint8_t> component(const nlohmann::json& value) {
   return std::nullopt;
 }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+using zs::ascii::hex_value;
 
 }  // namespace
 
@@ -51,8 +47,8 @@ zs::result<rgba_color> parse_hex_color(std::string_view text) {
   }
   std::uint8_t parts[4];
   for (int i = 0; i < 4; ++i) {
-    int high = hex_digit(full[2 * i]);
-    int low = hex_digit(full[2 * i + 1]);
+    int high = hex_value(full[2 * i]);
+    int low = hex_value(full[2 * i + 1]);
     if (high < 0 || low < 0) return zs::error{std::string(hex_color_digit_text)};
     parts[i] = static_cast<std::uint8_t>(high * 16 + low);
   }
@@ -63,8 +59,7 @@ zs::result<std::optional<rgba_color>> read_color(const nlohmann::json& value) {
   using result = zs::result<std::optional<rgba_color>>;
   if (value.is_null()) return result(std::nullopt);
   if (value.is_string()) {
-    auto parsed = parse_hex_color(value.get_ref<const std::string&>());
-    if (!parsed.ok()) return parsed.failure();
+    ZS_TRY(parsed, parse_hex_color(value.get_ref<const std::string&>()));
     return result(parsed.value());
   }
   if (value.is_array()) {

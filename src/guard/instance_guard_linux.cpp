@@ -81,8 +81,7 @@ lock_folder find_lock_folder() {
 }  // namespace
 
 zs::result<instance_guard, instance_guard_error> create_instance_guard(std::string_view name) {
-  auto units = instance_guard_name_units(name);
-  if (!units.ok()) return units.failure();
+  ZS_TRY_STATUS(instance_guard_name_units(name));
   if (name.find('/') != std::string_view::npos) return instance_guard_error{mutex_error{EINVAL}};
 
   lock_folder folder = find_lock_folder();

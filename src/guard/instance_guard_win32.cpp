@@ -5,8 +5,7 @@
 namespace zolvi {
 
 zs::result<instance_guard, instance_guard_error> create_instance_guard(std::string_view name) {
-  auto units = instance_guard_name_units(name);
-  if (!units.ok()) return units.failure();
+  ZS_TRY(units, instance_guard_name_units(name));
   const std::wstring wide(units->begin(), units->end());  // c_str() adds the terminator
 
   // Never owned or waited on: only the name's existence counts. Default security

@@ -4,6 +4,7 @@
 #include "src/lib/launcher.hpp"
 #include "window_shell/core/app/task_runtime.hpp"
 #include "window_shell/core/app/window_builder.hpp"
+#include "window_shell/core/base/ascii.hpp"
 #include "window_shell/core/gate/local_origin.hpp"
 #include "window_shell/core/json/argument_error.hpp"
 #include "window_shell/core/opener/url_opener.hpp"
@@ -56,9 +57,7 @@ bool is_admitted_address(std::string_view address) {
   auto starts_with = [&](std::string_view prefix) {
     if (address.size() < prefix.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i) {
-      char c = address[i];
-      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-      if (c != prefix[i]) return false;
+      if (zs::ascii::to_lower(address[i]) != prefix[i]) return false;
     }
     return true;
   };

@@ -46,8 +46,7 @@ void* build_context_thread(void* data) {
 }  // namespace
 
 zs::result<zs::app_builder> assemble_launcher() {
-  auto made = zs::new_app_builder();
-  if (!made.ok()) return made.failure();
+  ZS_TRY(made, zs::new_app_builder());
   zs::app_builder builder = std::move(made).value();
   builder.page_scripts = zs::page_scripts::library_source();
   zs::append_plugin(builder, zs::init_os_plugin());

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "window_shell/core/base/ascii.hpp"
+
 namespace zolvi::assets_gen {
 
 std::string script_hash(std::string_view bytes) {
@@ -59,11 +61,11 @@ class html_scanner {
  private:
   std::string t_;
 
-  static bool alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+  static bool alpha(char c) { return zs::ascii::is_alpha(c); }
   static bool space(char c) { return c == '\t' || c == '\n' || c == '\f' || c == ' '; }
   static bool terminator(char c) { return space(c) || c == '/' || c == '>'; }
   static std::string lower(std::string s) {
-    for (char& c : s) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    for (char& c : s) c = zs::ascii::to_lower(c);
     return s;
   }
   static bool raw_text(const std::string& name) {

@@ -5,13 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "window_shell/gtk/glib_ownership.hpp"
+
 namespace zs::gtk {
 namespace {
-
-struct glib_free {
-  void operator()(gchar* text) const { g_free(text); }
-};
-using glib_text = std::unique_ptr<gchar, glib_free>;
 
 // Paths travel to pages as JSON texts, which must be UTF-8; a folder whose
 // name is in another encoding cannot be handed over faithfully.
@@ -72,13 +69,13 @@ class glib_system_folders final : public system_folders {
         return special_folder(G_USER_DIRECTORY_VIDEOS, "videos");
       case system_folder::running_program: {
         GError* failure = nullptr;
-        glib_text program(g_file_read_link("/proc/self/exe", &failure));
+        glib_string program(g_file_read_link("/proc/self/exe", &failure));
+        glib_error failed(failure);
         if (!program) {
-          std::string why = failure ? failure->message : "it cannot be read";
-          if (failure) g_error_free(failure);
+          std::string why = failed ? failed->message : "it cannot be read";
           return error{"the running program's path: " + why};
         }
-        glib_text folder(g_path_get_dirname(program.get()));
+        glib_string folder(g_path_get_dirname(program.get()));
         return path_text(folder.get(), "the running program's folder");
       }
     }
@@ -86,7 +83,7 @@ class glib_system_folders final : public system_folders {
   }
 
   result<std::string> working_directory() const override {
-    glib_text here(g_get_current_dir());
+    glib_string here(g_get_current_dir());
     return path_text(here.get(), "the working directory");
   }
 };

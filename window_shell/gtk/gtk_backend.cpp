@@ -11,8 +11,8 @@
 
 #include "context/window_settings/window_settings.hpp"
 #include "window_shell/core/app/window_record.hpp"
+#include "window_shell/gtk/glib_ownership.hpp"
 #include "window_shell/gtk/glib_system_folders.hpp"
-#include "window_shell/gtk/gobject_ptr.hpp"
 #include "window_shell/gtk/gtk_window.hpp"
 #include "window_shell/gtk/test_trust.hpp"
 
@@ -45,13 +45,11 @@ class gtk_backend final : public backend {
     if (options.ephemeral_data || options.identifier.empty()) {
       manager = webkit_website_data_manager_new_ephemeral();
     } else {
-      gchar* data = g_build_filename(g_get_user_data_dir(), options.identifier.c_str(), nullptr);
-      gchar* cache = g_build_filename(g_get_user_cache_dir(), options.identifier.c_str(), nullptr);
+      glib_string data(g_build_filename(g_get_user_data_dir(), options.identifier.c_str(), nullptr));
+      glib_string cache(g_build_filename(g_get_user_cache_dir(), options.identifier.c_str(), nullptr));
       manager = WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory",
-                                                         data, "base-cache-directory", cache, nullptr));
-      cookie_file_ = std::string(data) + "/cookies.sqlite";
-      g_free(data);
-      g_free(cache);
+                                                         data.get(), "base-cache-directory", cache.get(), nullptr));
+      cookie_file_ = std::string(data.get()) + "/cookies.sqlite";
     }
     gobject_ptr<WebKitWebsiteDataManager> owned(manager);
     context_ = gobject_ptr<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(manager));
@@ -177,16 +175,16 @@ class gtk_backend final : public backend {
     WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
     auto* record = view ? record_of(view) : nullptr;
     if (!record) {
-      GError* failure = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no window for this request");
-      webkit_uri_scheme_request_finish_error(request, failure);
-      g_error_free(failure);
+      glib_error failure(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no window for this request"));
+      webkit_uri_scheme_request_finish_error(request, failure.get());
       return;
     }
     auto answer = self->host_->serve_scheme(webkit_uri_scheme_request_get_uri(request), record->first_address);
-    GBytes* bytes = g_bytes_new(answer.body.data(), answer.body.size());
-    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response =
-        webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer.body.size()));
+    glib_bytes bytes(g_bytes_new(answer.body.data(), answer.body.size()));
+    gobject_ptr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+    gobject_ptr<WebKitURISchemeResponse> owned_response(
+        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(answer.body.size())));
+    WebKitURISchemeResponse* response = owned_response.get();
     webkit_uri_scheme_response_set_status(response, static_cast<guint>(answer.status), reason_phrase(answer.status));
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     for (const auto& [name, value] : answer.headers) {
@@ -196,9 +194,6 @@ class gtk_backend final : public backend {
     }
     webkit_uri_scheme_response_set_http_headers(response, headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
-    g_object_unref(response);
-    g_object_unref(stream);
-    g_bytes_unref(bytes);
   }
 
   std::string origin_ = own_origin;

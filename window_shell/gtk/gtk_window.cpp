@@ -11,7 +11,7 @@
 #include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/window_record.hpp"
 #include "window_shell/core/bridge/page_message.hpp"
-#include "window_shell/gtk/gobject_ptr.hpp"
+#include "window_shell/gtk/glib_ownership.hpp"
 #include "window_shell/gtk/web_process_recovery.hpp"
 #include "window_shell/gtk/window_commands.hpp"
 
@@ -23,6 +23,8 @@ constexpr const char* handler_name = "zolvi";
 // The script world of the shell's own top-frame script: the message handler
 // exists there alone, so neither the page's scripts nor any frame can post.
 constexpr const char* shell_world = "zolvi-shell";
+
+using user_script = glib_owned<WebKitUserScript, webkit_user_script_unref>;
 
 GdkRGBA to_gdk(const zolvi::rgba_color& c) {
   return GdkRGBA{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
@@ -62,9 +64,8 @@ class pending_reply {
     // Texts the host made from outside bytes may hold invalid UTF-8; they go
     // out with U+FFFD rather than failing the answer.
     const std::string text = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    JSCValue* value = jsc_value_new_string(context_, text.c_str());
-    webkit_script_message_reply_return_value(reply_, value);
-    g_object_unref(value);
+    gobject_ptr<JSCValue> value(jsc_value_new_string(context_, text.c_str()));
+    webkit_script_message_reply_return_value(reply_, value.get());
   }
 
  private:
@@ -92,18 +93,15 @@ class gtk_native_window final : public native_window {
 
     gobject_ptr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     for (const auto& source : spec.startup_scripts) {
-      WebKitUserScript* script =
-          webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-      webkit_user_content_manager_add_script(content.get(), script);
-      webkit_user_script_unref(script);
+      user_script script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+      webkit_user_content_manager_add_script(content.get(), script.get());
     }
     for (const auto& source : spec.shell_world_scripts) {
-      WebKitUserScript* script =
-          webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, shell_world, nullptr, nullptr);
-      webkit_user_content_manager_add_script(content.get(), script);
-      webkit_user_script_unref(script);
+      user_script script(webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, shell_world,
+                                                          nullptr, nullptr));
+      webkit_user_content_manager_add_script(content.get(), script.get());
     }
     webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), handler_name,
                                                                             shell_world);
@@ -165,15 +163,14 @@ class gtk_native_window final : public native_window {
         gtk_widget_set_visual(window_, visual);
       gtk_widget_set_app_paintable(window_, TRUE);
     } else if (s.background_color) {
-      auto* css = gtk_css_provider_new();
+      gobject_ptr<GtkCssProvider> css(gtk_css_provider_new());
       const auto& c = *s.background_color;
       const std::string rule = "window { background-color: rgba(" + std::to_string(c.red) + "," +
                                std::to_string(c.green) + "," + std::to_string(c.blue) + "," +
                                std::to_string(c.alpha / 255.0) + "); }";
-      gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
-      gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(css),
+      gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
+      gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(css.get()),
                                      GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-      g_object_unref(css);
     }
     if (s.theme) {
       // GTK 3 chooses light or dark per screen, not per window.
@@ -422,21 +419,18 @@ class gtk_native_window final : public native_window {
       self->credentials_.refuse_other("the message is not the transport's text");
       return TRUE;
     }
-    char* text = jsc_value_to_string(value);
+    glib_string text(jsc_value_to_string(value));
     std::string_view body;
-    const auto verdict = self->credentials_.admit(text ? std::string_view(text) : std::string_view(), body);
+    const auto verdict = self->credentials_.admit(text ? std::string_view(text.get()) : std::string_view(), body);
     if (verdict != page_credentials::verdict::call) {
-      g_free(text);
       if (verdict == page_credentials::verdict::opened) {
-        JSCValue* none = jsc_value_new_null(jsc_value_get_context(value));
-        webkit_script_message_reply_return_value(reply, none);
-        g_object_unref(none);
+        gobject_ptr<JSCValue> none(jsc_value_new_null(jsc_value_get_context(value)));
+        webkit_script_message_reply_return_value(reply, none.get());
       }
       // A refused message is never answered: its reply goes when WebKit lets it go.
       return TRUE;
     }
     auto request = read_page_json(body);
-    g_free(text);
     auto waiting = std::make_shared<pending_reply>(reply, jsc_value_get_context(value));
     // The call carries the key, so its page waits for an answer.
     if (!request.ok() || !request->is_object()) {

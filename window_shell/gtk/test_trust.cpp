@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+#include "window_shell/gtk/glib_ownership.hpp"
+
 namespace zs::gtk {
 
 #ifdef ZOLVI_TEST_BUILD
@@ -14,17 +16,16 @@ void trust_certificate(WebKitWebContext* context) {
   const char* file = std::getenv("ZOLVI_TEST_CA_FILE");
   if (!file || !*file) return;
   GError* failure = nullptr;
-  GTlsCertificate* certificate = g_tls_certificate_new_from_file(file, &failure);
+  gobject_ptr<GTlsCertificate> certificate(g_tls_certificate_new_from_file(file, &failure));
+  glib_error failed(failure);
   if (!certificate) {
-    std::fprintf(stderr, "test certificate %s not loaded: %s\n", file, failure->message);
-    g_error_free(failure);
+    std::fprintf(stderr, "test certificate %s not loaded: %s\n", file, failed->message);
     return;
   }
   const char* hosts = std::getenv("ZOLVI_TEST_CA_HOSTS");
   std::stringstream list(hosts && *hosts ? hosts : "127.0.0.1,localhost");
   for (std::string host; std::getline(list, host, ',');)
-    if (!host.empty()) webkit_web_context_allow_tls_certificate_for_host(context, certificate, host.c_str());
-  g_object_unref(certificate);
+    if (!host.empty()) webkit_web_context_allow_tls_certificate_for_host(context, certificate.get(), host.c_str());
 }
 
 void route_through_test_proxy(WebKitWebContext* context) {

@@ -7,7 +7,7 @@
 #include "context/assets/asset_table.hpp"
 #include "window_shell/core/assets/asset_key.hpp"
 #include "window_shell/core/assets/asset_protocol.hpp"
-#include "window_shell/core/assets/utf8_lossy.hpp"
+#include "window_shell/core/base/utf8.hpp"
 
 namespace {
 
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check(r.status == 200);  // the table holds /index.html, the last candidate
       check(r.served_key.starts_with("/"));
       if (r.served_key.ends_with(".html"))
-        check(zs::detail::is_valid_utf8(std::string_view(reinterpret_cast<const char*>(r.body.data()), r.body.size())));
+        check(zs::is_valid_utf8(std::string_view(reinterpret_cast<const char*>(r.body.data()), r.body.size())));
     }
   }
   (void)zs::make_asset_key(input);

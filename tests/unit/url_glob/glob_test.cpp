@@ -28,6 +28,15 @@ TEST(GlobPattern, MatchesTheWholeTextCaseSensitively) {
       {"?", "", false},
       {"?", "\xC3\xA9", true},  // one character, two bytes
       {"??", "\xC3\xA9", false},
+      // A byte that is no UTF-8 is one character of its own, and only itself.
+      {"?", "\xFF", true},
+      {"\xFF", "\xFE", false},
+      {"a\xFF*", "a\xFF" "b", true},
+      {"?", "\xC0\x80", false},  // an overlong form is two such bytes
+      {"??", "\xC0\x80", true},
+      {"???", "\xED\xA0\x80", true},  // so is each byte of an encoded surrogate
+      {"?x", "\xE2\x82x", false},  // and of a sequence cut short
+      {"??x", "\xE2\x82x", true},
       {"[abc]x", "bx", true},
       {"[abc]x", "dx", false},
       {"[!abc]", "d", true},

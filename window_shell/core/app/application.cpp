@@ -9,6 +9,7 @@
 #include "window_shell/core/app/context_view.hpp"
 #include "window_shell/core/app/label.hpp"
 #include "window_shell/core/app/texts.hpp"
+#include "window_shell/core/base/ascii.hpp"
 #include "window_shell/core/url/url.hpp"
 
 namespace zs {
@@ -16,8 +17,7 @@ namespace zs {
 result<int> run_application(app_builder builder, zolvi::app_context context, backend& platform) {
   backend_options options;
   options.identifier = app_identifier(context);
-  auto built = application::build(std::move(builder), std::move(context), platform, std::move(options));
-  if (!built.ok()) return built.failure();
+  ZS_TRY(built, application::build(std::move(builder), std::move(context), platform, std::move(options)));
   auto app = std::move(built.value());
   platform.run([&app] { app->start(); });
   return app->exit_code();
@@ -43,11 +43,10 @@ result<std::shared_ptr<application>> application::build(app_builder builder, zol
                                                          backend& platform, backend_options options) {
   auto owned = std::make_unique<zolvi::app_context>(std::move(context));
   std::shared_ptr<application> app(new application(std::move(builder), std::move(owned), platform));
-  if (auto created = platform.init(*app, options); !created.ok()) return created.failure();
+  ZS_TRY_STATUS(platform.init(*app, options));
   auto handle = app->handle();
   for (auto& p : app->plugins_) {
-    auto initialised = p->initialize(handle, plugin_config(*app->context_, p->name()));
-    if (!initialised.ok()) return initialised.failure();
+    ZS_TRY_STATUS(p->initialize(handle, plugin_config(*app->context_, p->name())));
   }
   return app;
 }
@@ -105,7 +104,7 @@ namespace {
 bool has_data_scheme(std::string_view address) {
   if (address.size() < 5) return false;
   for (std::size_t i = 0; i < 4; ++i)
-    if (std::tolower(static_cast<unsigned char>(address[i])) != "data"[i]) return false;
+    if (ascii::to_lower(address[i]) != "data"[i]) return false;
   return address[4] == ':';
 }
 
@@ -113,8 +112,7 @@ bool has_data_scheme(std::string_view address) {
 
 result<app_window> application::build_window(const zolvi::window_settings& settings) {
   if (!is_valid_label(settings.label)) return error{text::label_invalid(settings.label)};
-  auto address = zolvi::resolve_page_address(settings.url, origin());
-  if (!address.ok()) return address.failure();
+  ZS_TRY(address, zolvi::resolve_page_address(settings.url, origin()));
   if (has_data_scheme(address.value()))
     return error{"a window may not be opened on a data: address"};
   if (settings.parent && !find_window(*settings.parent)) return error{std::string(text::window_not_found)};
@@ -184,8 +182,7 @@ status application::create_native(const std::shared_ptr<window_record>& record,
       compose_startup_scripts(*page_scripts_, inputs, plugin_scripts, context_plugin_scripts(*context_));
   spec.shell_world_scripts = compose_shell_world_scripts(*page_scripts_, inputs);
   spec.page_call_key = page_call_key_;
-  auto native = platform_.create_window(*record, spec);
-  if (!native.ok()) return native.failure();
+  ZS_TRY(native, platform_.create_window(*record, spec));
   record->native = std::move(native.value());
   return success();
 }

@@ -4,26 +4,20 @@
 #include <random>
 
 #include "window_shell/core/assets/asset_key.hpp"
-#include "window_shell/core/assets/utf8_lossy.hpp"
+#include "window_shell/core/base/ascii.hpp"
+#include "window_shell/core/base/utf8.hpp"
 
 namespace zs {
 
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::string percent_decode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size()) {
-      int high = hex_value(text[i + 1]);
-      int low = hex_value(text[i + 2]);
+      int high = ascii::hex_value(text[i + 1]);
+      int low = ascii::hex_value(text[i + 2]);
       if (high >= 0 && low >= 0) {
         out += static_cast<char>(high * 16 + low);
         i += 2;
@@ -41,11 +35,10 @@ std::string requested_path(std::string_view own_origin, std::string_view request
   std::string_view raw;
   if (text.starts_with(own_origin)) raw = text.substr(own_origin.size());
   if (raw.ends_with('/')) raw.remove_suffix(1);
-  std::string path = detail::utf8_lossy(percent_decode(raw));
+  std::string path = utf8_lossy(percent_decode(raw));
   if (path.empty()) return "index.html";
-  std::size_t consumed;
-  std::size_t first = detail::utf8_sequence_length(path, 0, &consumed);
-  return path.substr(first == 0 ? consumed : first);
+  // The first character goes, whole.
+  return path.substr(decode_utf8_step(path, 0).length);
 }
 
 std::string_view as_text(const asset_bytes& bytes) {
@@ -141,7 +134,7 @@ asset_response serve_asset(const asset_provider& assets, const asset_serving_set
     return response;
   }
 
-  std::string page = detail::utf8_lossy(as_text(*found));
+  std::string page = utf8_lossy(as_text(*found));
   if (settings.content_security_policy) {
     response.headers.emplace_back("Content-Security-Policy",
                                   page_policy(assets, settings, response.served_key, page, nonces));

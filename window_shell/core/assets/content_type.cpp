@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "window_shell/core/assets/asset_protocol.hpp"
+#include "window_shell/core/base/ascii.hpp"
 
 namespace zs {
 
@@ -25,8 +26,6 @@ bool ftyp_brand(bytes_t b, std::initializer_list<std::string_view> brands) {
 
 bool riff(bytes_t b, std::string_view form) { return at(b, 0, "RIFF") && at(b, 8, form); }
 
-char upper(std::uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : static_cast<char>(c); }
-
 // Leading white space, then one of the tags in any letter case, then a space or
 // ">": the same test browsers use to recognise an HTML document.
 bool html_text(bytes_t b) {
@@ -39,7 +38,8 @@ bool html_text(bytes_t b) {
   for (std::string_view tag : tags) {
     if (b.size() < i + tag.size() + 1) continue;
     bool same = true;
-    for (std::size_t k = 0; k < tag.size() && same; ++k) same = upper(b[i + k]) == tag[k];
+    for (std::size_t k = 0; k < tag.size() && same; ++k)
+      same = ascii::to_upper(static_cast<char>(b[i + k])) == tag[k];
     if (!same) continue;
     std::uint8_t after = b[i + tag.size()];
     if (after == ' ' || after == '>') return true;

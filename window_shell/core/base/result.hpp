@@ -45,3 +45,22 @@ struct unwrap_failure : std::runtime_error {
 };
 
 }  // namespace zs
+
+// Propagation: hand a failure on to the caller as it came, the way every
+// function in the core that calls a fallible one does.
+//
+// ZS_TRY(name, expr) declares `name` as the result of `expr` and returns its
+// failure from the enclosing function when it has one; past it, `name` holds
+// a value, read with * and ->. Because it declares a variable it is a
+// statement of its own, never the body of an unbraced if or loop.
+#define ZS_TRY(name, ...)    \
+  auto name = (__VA_ARGS__); \
+  if (!name.ok()) return name.failure()
+
+// ZS_TRY_STATUS(expr) returns the failure of `expr` when it has one, for a
+// call whose value is not wanted (a status, or a result only checked).
+#define ZS_TRY_STATUS(...)                                          \
+  do {                                                              \
+    if (auto zs_try_status_ = (__VA_ARGS__); !zs_try_status_.ok()) \
+      return zs_try_status_.failure();                              \
+  } while (false)

@@ -3,24 +3,18 @@
 #include <utility>
 #include <vector>
 
-#include "window_shell/core/assets/utf8_lossy.hpp"
+#include "window_shell/core/base/ascii.hpp"
+#include "window_shell/core/base/utf8.hpp"
 
 namespace zs {
 namespace {
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The code unit of the escape "\uXXXX" at i, when there is one.
 std::optional<unsigned> escape_at(std::string_view text, std::size_t i) {
   if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return std::nullopt;
   unsigned unit = 0;
   for (std::size_t k = i + 2; k < i + 6; ++k) {
-    const int d = hex_digit(text[k]);
+    const int d = ascii::hex_value(text[k]);
     if (d < 0) return std::nullopt;
     unit = unit * 16 + unsigned(d);
   }
@@ -70,11 +64,10 @@ std::optional<std::string> with_lone_surrogates_replaced(std::string_view text) 
 // surrogate that reached the text as it is comes as its three-byte form
 // (ED A0..BF 80..BF): one U+FFFD, as the page had one code unit there.
 std::optional<std::string> with_ill_formed_utf8_replaced(std::string_view text) {
-  if (detail::is_valid_utf8(text)) return std::nullopt;
+  if (is_valid_utf8(text)) return std::nullopt;
   std::string out;
   out.reserve(text.size() + 16);
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  std::size_t consumed = 0;
   for (std::size_t i = 0; i < text.size();) {
     if (byte(i) == 0xED && i + 2 < text.size() && byte(i + 1) >= 0xA0 && byte(i + 1) <= 0xBF &&
         byte(i + 2) >= 0x80 && byte(i + 2) <= 0xBF) {
@@ -82,14 +75,12 @@ std::optional<std::string> with_ill_formed_utf8_replaced(std::string_view text) 
       i += 3;
       continue;
     }
-    const std::size_t n = detail::utf8_sequence_length(text, i, &consumed);
-    if (n == 0) {
+    const utf8_step step = decode_utf8_step(text, i);
+    if (step.well_formed)
+      out.append(text.substr(i, step.length));
+    else
       out += "\xEF\xBF\xBD";
-      i += consumed;
-    } else {
-      out.append(text.substr(i, n));
-      i += n;
-    }
+    i += step.length;
   }
   return out;
 }

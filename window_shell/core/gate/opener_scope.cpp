@@ -12,8 +12,7 @@ result<std::vector<glob_pattern>> compile_urls(const std::vector<nlohmann::json>
     if (!entry.is_object()) continue;
     auto url = entry.find("url");
     if (url == entry.end() || !url->is_string()) continue;
-    auto compiled = compile_glob_pattern(url->get_ref<const std::string&>());
-    if (!compiled.ok()) return compiled.failure();
+    ZS_TRY(compiled, compile_glob_pattern(url->get_ref<const std::string&>()));
     out.push_back(std::move(compiled.value()));
   }
   return out;
@@ -22,10 +21,8 @@ result<std::vector<glob_pattern>> compile_urls(const std::vector<nlohmann::json>
 }  // namespace
 
 result<opener_scope> compile_opener_scope(const resolved_scope& scope) {
-  auto allowed = compile_urls(scope.allowed_entries);
-  if (!allowed.ok()) return allowed.failure();
-  auto refused = compile_urls(scope.refused_entries);
-  if (!refused.ok()) return refused.failure();
+  ZS_TRY(allowed, compile_urls(scope.allowed_entries));
+  ZS_TRY(refused, compile_urls(scope.refused_entries));
   opener_scope out;
   out.allowed_urls_ = std::move(allowed.value());
   out.refused_urls_ = std::move(refused.value());

@@ -2,33 +2,26 @@
 
 #include <cstdint>
 
+#include "window_shell/core/base/utf8.hpp"
+
 namespace zs {
 namespace {
 
-// Decodes UTF-8; an ill-formed byte stands for itself (as U+DC00 + byte) so
-// that any byte string can be matched without failing.
+// Decodes UTF-8 with the shared decoder's rule of what is well formed, but
+// an ill-formed byte stands for itself (as U+DC00 + byte) instead of U+FFFD:
+// any byte string can be matched without failing, and two different bytes
+// never match each other.
 std::u32string decode(std::string_view s) {
   std::u32string out;
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
-    auto b = static_cast<unsigned char>(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    bool good = len > 0 && i + len <= s.size();
-    for (int k = 1; good && k < len; ++k) {
-      auto c = static_cast<unsigned char>(s[i + k]);
-      if ((c & 0xC0) != 0x80) good = false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (good && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-                 (cp >= 0xD800 && cp <= 0xDFFF)))
-      good = false;
-    if (!good) {
-      out.push_back(0xDC00 + b);
-      ++i;
+    const utf8_step step = decode_utf8_step(s, i);
+    if (step.well_formed) {
+      out.push_back(step.code_point);
+      i += step.length;
     } else {
-      out.push_back(cp);
-      i += len;
+      out.push_back(0xDC00 + static_cast<unsigned char>(s[i]));
+      ++i;
     }
   }
   return out;

@@ -2,6 +2,8 @@
 
 #include <unicode/uidna.h>
 
+#include "window_shell/core/base/ascii.hpp"
+#include "window_shell/core/base/utf8.hpp"
 #include "window_shell/core/url/percent_encoding.hpp"
 
 namespace zs::url_detail {
@@ -48,8 +50,7 @@ result<std::string> domain_to_ascii(std::string_view domain, bool be_strict) {
   std::string out;
   if (!needs_idna(domain)) {
     out.assign(domain);
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    for (char& c : out) c = ascii::to_lower(c);
   } else {
     const UIDNA* idna = url_idna();
     if (!idna) return error{"domain-to-ASCII"};
@@ -82,8 +83,7 @@ result<std::string> domain_to_ascii(std::string_view domain, bool be_strict) {
 result<parsed_host> parse_host(std::string_view input, bool is_opaque) {
   if (!input.empty() && input.front() == '[') {
     if (input.back() != ']' || input.size() < 2) return error{"IPv6-unclosed"};
-    auto v6 = parse_ipv6(input.substr(1, input.size() - 2));
-    if (!v6.ok()) return v6.failure();
+    ZS_TRY(v6, parse_ipv6(input.substr(1, input.size() - 2)));
     return parsed_host{host_kind::ipv6, "[" + serialize_ipv6(*v6) + "]"};
   }
   if (is_opaque) {
@@ -92,12 +92,10 @@ result<parsed_host> parse_host(std::string_view input, bool is_opaque) {
     return parsed_host{input.empty() ? host_kind::empty : host_kind::opaque,
                        percent_encode(input, encode_set::c0_control)};
   }
-  std::string domain = utf8_sanitize(percent_decode(input));
-  auto ascii = domain_to_ascii(domain, false);
-  if (!ascii.ok()) return ascii.failure();
+  std::string domain = utf8_lossy(percent_decode(input));
+  ZS_TRY(ascii, domain_to_ascii(domain, false));
   if (ends_in_a_number(*ascii)) {
-    auto v4 = parse_ipv4(*ascii);
-    if (!v4.ok()) return v4.failure();
+    ZS_TRY(v4, parse_ipv4(*ascii));
     return parsed_host{host_kind::ipv4, serialize_ipv4(*v4)};
   }
   return parsed_host{host_kind::domain, std::move(*ascii)};

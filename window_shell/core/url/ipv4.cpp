@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "window_shell/core/base/ascii.hpp"
 #include "window_shell/core/url/host.hpp"
 
 namespace zs::url_detail {
@@ -19,12 +20,8 @@ result<std::uint64_t> parse_ipv4_number(std::string_view in) {
   }
   std::uint64_t v = 0;
   for (char c : in) {
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return error{"IPv4-non-numeric-part"};
-    if (d >= radix) return error{"IPv4-non-numeric-part"};
+    const int d = ascii::hex_value(c);
+    if (d < 0 || d >= radix) return error{"IPv4-non-numeric-part"};
     v = v * radix + d;
     if (v > (1ull << 33)) v = 1ull << 33;
   }
@@ -64,8 +61,7 @@ result<std::uint32_t> parse_ipv4(std::string_view input) {
   if (parts.size() > 4) return error{"IPv4-too-many-parts"};
   std::vector<std::uint64_t> numbers;
   for (auto part : parts) {
-    auto n = parse_ipv4_number(part);
-    if (!n.ok()) return n.failure();
+    ZS_TRY(n, parse_ipv4_number(part));
     numbers.push_back(*n);
   }
   for (std::size_t i = 0; i + 1 < numbers.size(); ++i)

@@ -1,18 +1,8 @@
 #include "window_shell/core/url/host.hpp"
 
+#include "window_shell/core/base/ascii.hpp"
+
 namespace zs::url_detail {
-namespace {
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
 
 result<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view in) {
   std::array<std::uint16_t, 8> address{};
@@ -34,8 +24,8 @@ result<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view in) {
       continue;
     }
     int value = 0, length = 0;
-    while (length < 4 && p < in.size() && hex_digit(in[p]) >= 0) {
-      value = value * 16 + hex_digit(in[p]);
+    while (length < 4 && p < in.size() && ascii::is_hex(in[p])) {
+      value = value * 16 + ascii::hex_value(in[p]);
       ++p;
       ++length;
     }
@@ -50,8 +40,8 @@ result<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view in) {
           if (in[p] == '.' && numbers_seen < 4) ++p;
           else return error{"IPv4-in-IPv6-invalid-code-point"};
         }
-        if (p >= in.size() || !is_digit(in[p])) return error{"IPv4-in-IPv6-invalid-code-point"};
-        while (p < in.size() && is_digit(in[p])) {
+        if (p >= in.size() || !ascii::is_digit(in[p])) return error{"IPv4-in-IPv6-invalid-code-point"};
+        while (p < in.size() && ascii::is_digit(in[p])) {
           int number = in[p] - '0';
           if (ipv4_piece == -1) ipv4_piece = number;
           else if (ipv4_piece == 0) return error{"IPv4-in-IPv6-invalid-code-point"};

@@ -1,5 +1,7 @@
 #include <string>
 
+#include "window_shell/core/base/ascii.hpp"
+#include "window_shell/core/base/utf8.hpp"
 #include "window_shell/core/url/basic_parser.hpp"
 #include "window_shell/core/url/host.hpp"
 #include "window_shell/core/url/percent_encoding.hpp"
@@ -8,9 +10,9 @@ namespace zs {
 namespace url_detail {
 namespace {
 
-bool is_alpha(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-char to_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+using ascii::is_alpha;
+using ascii::is_digit;
+using ascii::to_lower;
 
 bool is_windows_drive_letter(std::string_view s) {
   return s.size() == 2 && is_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
@@ -59,7 +61,7 @@ std::string prepare_input(std::string_view in, bool trim) {
   out.reserve(in.size());
   for (char c : in)
     if (c != '\t' && c != '\n' && c != '\r') out.push_back(c);
-  return utf8_sanitize(out);
+  return utf8_lossy(out);
 }
 
 }  // namespace
@@ -258,8 +260,7 @@ result<url> basic_url_parse(std::string_view raw_input, const url* base, const u
         } else if (c == ':' && !inside_brackets) {
           if (buffer.empty()) return error{"host-missing"};
           if (overridden && *state_override == S::hostname) return error{"host-invalid-code-point"};
-          auto h = parse_host(buffer, !special);
-          if (!h.ok()) return h.failure();
+          ZS_TRY(h, parse_host(buffer, !special));
           set_host(u, std::move(*h));
           buffer.clear();
           state = S::port;
@@ -267,8 +268,7 @@ result<url> basic_url_parse(std::string_view raw_input, const url* base, const u
           --p;
           if (special && buffer.empty()) return error{"host-missing"};
           if (overridden && buffer.empty() && (includes_credentials(u) || u.port)) return error{"host-missing"};
-          auto h = parse_host(buffer, !special);
-          if (!h.ok()) return h.failure();
+          ZS_TRY(h, parse_host(buffer, !special));
           set_host(u, std::move(*h));
           buffer.clear();
           state = S::path_start;
@@ -361,8 +361,7 @@ result<url> basic_url_parse(std::string_view raw_input, const url* base, const u
             if (overridden) return u;
             state = S::path_start;
           } else {
-            auto h = parse_host(buffer, !special);
-            if (!h.ok()) return h.failure();
+            ZS_TRY(h, parse_host(buffer, !special));
             if (h->serialized == "localhost") {
               h->kind = host_kind::empty;
               h->serialized.clear();
@@ -475,8 +474,7 @@ result<url> parse_url(std::string_view input, const url* base) {
 }
 
 result<url> parse_url(std::string_view input, std::string_view base) {
-  auto b = url_detail::basic_url_parse(base, nullptr);
-  if (!b.ok()) return b.failure();
+  ZS_TRY(b, url_detail::basic_url_parse(base, nullptr));
   return url_detail::basic_url_parse(input, &*b);
 }
 

@@ -27,8 +27,4 @@ std::string percent_encode(std::string_view utf8, encode_set set);
 // "%XY" with two hex digits becomes the byte 0xXY; every other byte stays.
 std::string percent_decode(std::string_view input);
 
-// Replaces every ill-formed UTF-8 sequence by U+FFFD, as the standard's
-// "UTF-8 decode without BOM" does.
-std::string utf8_sanitize(std::string_view input);
-
 }  // namespace zs::url_detail

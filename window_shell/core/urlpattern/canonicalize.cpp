@@ -1,5 +1,7 @@
 #include "window_shell/core/urlpattern/canonicalize.hpp"
 
+#include "window_shell/core/base/ascii.hpp"
+#include "window_shell/core/base/utf8.hpp"
 #include "window_shell/core/url/basic_parser.hpp"
 #include "window_shell/core/url/percent_encoding.hpp"
 
@@ -27,11 +29,11 @@ result<std::string> canonicalize_protocol(std::string_view value) {
 }
 
 result<std::string> canonicalize_username(std::string_view value) {
-  return url_detail::percent_encode(url_detail::utf8_sanitize(value), url_detail::encode_set::userinfo);
+  return url_detail::percent_encode(utf8_lossy(value), url_detail::encode_set::userinfo);
 }
 
 result<std::string> canonicalize_password(std::string_view value) {
-  return url_detail::percent_encode(url_detail::utf8_sanitize(value), url_detail::encode_set::userinfo);
+  return url_detail::percent_encode(utf8_lossy(value), url_detail::encode_set::userinfo);
 }
 
 result<std::string> canonicalize_hostname(std::string_view value) {
@@ -44,9 +46,8 @@ result<std::string> canonicalize_hostname(std::string_view value) {
 result<std::string> canonicalize_ipv6_hostname(std::string_view value) {
   std::string out;
   for (char c : value) {
-    bool hex = (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
-    if (!hex && c != '[' && c != ']' && c != ':') return invalid("IPv6 hostname", value);
-    out.push_back((c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c);
+    if (!ascii::is_hex(c) && c != '[' && c != ']' && c != ':') return invalid("IPv6 hostname", value);
+    out.push_back(ascii::to_lower(c));
   }
   return out;
 }

@@ -84,8 +84,7 @@ result<std::shared_ptr<const url_pattern_component>> url_pattern_component::comp
     std::string_view input, const urlpattern_detail::encoding_callback& encode,
     const urlpattern_detail::pattern_options& options) {
   using namespace urlpattern_detail;
-  auto parts = parse_pattern_string(input, options, encode);
-  if (!parts.ok()) return parts.failure();
+  ZS_TRY(parts, parse_pattern_string(input, options, encode));
   std::shared_ptr<url_pattern_component> c(new url_pattern_component());
   c->regexp_text_ = generate_regular_expression(
       *parts, options, &c->group_names_, [](std::string piece) { return piece; }, false);

@@ -59,7 +59,7 @@ class constructor_parser {
           break;
         case state::protocol:
           if (is_char(index_, ":")) {
-            if (auto r = compute_special_scheme_flag(); !r.ok()) return r.failure();
+            ZS_TRY_STATUS(compute_special_scheme_flag());
             state next = state::pathname;
             std::size_t skip = 1;
             if (is_char(index_ + 1, "/") && is_char(index_ + 2, "/")) {
@@ -190,8 +190,8 @@ class constructor_parser {
   }
 
   result<bool> compute_special_scheme_flag() {
-    auto protocol = url_pattern_component::compile(component_string(), canonicalize_protocol, default_options());
-    if (!protocol.ok()) return protocol.failure();
+    ZS_TRY(protocol,
+           url_pattern_component::compile(component_string(), canonicalize_protocol, default_options()));
     special_scheme_ = protocol_component_matches_special_scheme(**protocol);
     return special_scheme_;
   }
@@ -208,8 +208,7 @@ class constructor_parser {
 }  // namespace
 
 result<url_pattern_init> parse_constructor_string(std::string_view input) {
-  auto tokens = tokenize(input, tokenize_policy::lenient);
-  if (!tokens.ok()) return tokens.failure();
+  ZS_TRY(tokens, tokenize(input, tokenize_policy::lenient));
   constructor_parser parser(input, std::move(*tokens));
   return parser.run();
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "window_shell/core/base/ascii.hpp"
 #include "window_shell/core/urlpattern/tokenizer.hpp"
 
 namespace zs::urlpattern_detail {
@@ -16,8 +17,8 @@ constexpr std::string_view js_space_members =
     "\\x{feff}";
 constexpr std::string_view any_code_point = "(?s:.)";
 
-bool is_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+using ascii::is_digit;
+using ascii::is_hex;
 bool is_syntax_char(char c) {
   return std::string_view("^$\\.*+?()[]{}|").find(c) != std::string_view::npos;
 }
@@ -230,7 +231,7 @@ class translator {
       case 'v': out += "\\x{0b}"; return true;
       case 'c': {
         char l = peek();
-        if (!((l | 0x20) >= 'a' && (l | 0x20) <= 'z')) fail("invalid \\c escape");
+        if (!ascii::is_alpha(l)) fail("invalid \\c escape");
         ++pos_;
         out += hex_escape(static_cast<char32_t>(l % 32));
         return true;
@@ -299,7 +300,7 @@ class translator {
     pos_ = close + 1;
     if (body.empty()) fail("invalid property name");
     for (char ch : body)
-      if (!(is_digit(ch) || ((ch | 0x20) >= 'a' && (ch | 0x20) <= 'z') || ch == '_' || ch == '='))
+      if (!(ascii::is_alphanumeric(ch) || ch == '_' || ch == '='))
         fail("invalid property name");
     std::size_t eq = body.find('=');
     if (eq != std::string::npos) {
@@ -373,7 +374,7 @@ class translator {
         case 'v': pos_ += 2; return U'\v';
         case 'c': {
           char l = peek(2);
-          if (!((l | 0x20) >= 'a' && (l | 0x20) <= 'z')) fail("invalid \\c escape");
+          if (!ascii::is_alpha(l)) fail("invalid \\c escape");
           pos_ += 3;
           return static_cast<char32_t>(l % 32);
         }

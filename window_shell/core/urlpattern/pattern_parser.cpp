@@ -1,5 +1,6 @@
 #include "window_shell/core/urlpattern/pattern_parser.hpp"
 
+#include "window_shell/core/base/ascii.hpp"
 #include "window_shell/core/urlpattern/tokenizer.hpp"
 
 namespace zs::urlpattern_detail {
@@ -188,7 +189,7 @@ class pattern_parser {
   unsigned next_numeric_name_ = 0;
 };
 
-bool starts_with_digit(std::string_view s) { return !s.empty() && s[0] >= '0' && s[0] <= '9'; }
+bool starts_with_digit(std::string_view s) { return !s.empty() && ascii::is_digit(s[0]); }
 
 char32_t first_code_point(std::string_view s) {
   std::size_t pos = 0;
@@ -206,8 +207,7 @@ char32_t last_code_point(std::string_view s) {
 
 result<std::vector<part>> parse_pattern_string(std::string_view input, const pattern_options& options,
                                                const encoding_callback& encode) {
-  auto tokens = tokenize(input, tokenize_policy::strict);
-  if (!tokens.ok()) return tokens.failure();
+  ZS_TRY(tokens, tokenize(input, tokenize_policy::strict));
   pattern_parser parser(std::move(*tokens), options, encode);
   return parser.run();
 }

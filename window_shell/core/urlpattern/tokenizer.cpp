@@ -4,47 +4,6 @@
 
 namespace zs::urlpattern_detail {
 
-char32_t next_code_point(std::string_view s, std::size_t* pos) {
-  std::size_t i = *pos;
-  auto b = static_cast<unsigned char>(s[i]);
-  if (b < 0x80) {
-    *pos = i + 1;
-    return b;
-  }
-  int len = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-  char32_t cp = len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-  bool good = len > 0 && i + len <= s.size();
-  for (int k = 1; good && k < len; ++k) {
-    auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) good = false;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if (!good) {
-    *pos = i + 1;
-    return 0xFFFD;
-  }
-  *pos = i + len;
-  return cp;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 // The identifier rules of ECMAScript: ID_Start (or "$", "_") first,
 // ID_Continue (or "$", ZWNJ, ZWJ) after.
 bool is_valid_name_code_point(char32_t cp, bool first) {

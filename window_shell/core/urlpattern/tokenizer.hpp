@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "window_shell/core/base/result.hpp"
+#include "window_shell/core/base/utf8.hpp"
 
 namespace zs::urlpattern_detail {
 
@@ -24,10 +25,8 @@ enum class tokenize_policy { strict, lenient };
 // one it becomes an invalid_char token. The list always ends with `end`.
 result<std::vector<token>> tokenize(std::string_view input, tokenize_policy policy);
 
-// Decodes the code point at `*pos` (advancing it); ill-formed UTF-8 reads
-// as U+FFFD, one byte at a time.
-char32_t next_code_point(std::string_view s, std::size_t* pos);
-void append_utf8(std::string& out, char32_t cp);
+// The tokenizer and the parsers after it read code points with the shared
+// decoder (zs::next_code_point): ill-formed UTF-8 reads as U+FFFD.
 bool is_valid_name_code_point(char32_t cp, bool first);
 
 }  // namespace zs::urlpattern_detail

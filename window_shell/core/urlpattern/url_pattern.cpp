@@ -1,5 +1,6 @@
 #include "window_shell/core/urlpattern/url_pattern.hpp"
 
+#include "window_shell/core/base/utf8.hpp"
 #include "window_shell/core/url/percent_encoding.hpp"
 #include "window_shell/core/urlpattern/canonicalize.hpp"
 #include "window_shell/core/urlpattern/component.hpp"
@@ -68,8 +69,7 @@ result<url_pattern_init> process_init(const url_pattern_init& init, init_type ty
       out = *value;
       return std::nullopt;
     }
-    auto c = fn(*value);
-    if (!c.ok()) return c.failure();
+    ZS_TRY(c, fn(*value));
     out = std::move(*c);
     return std::nullopt;
   };
@@ -85,8 +85,8 @@ result<url_pattern_init> process_init(const url_pattern_init& init, init_type ty
     if (type == init_type::pattern) {
       r.port = *init.port;
     } else {
-      auto c = canonicalize_port(*init.port, r.protocol ? std::optional<std::string_view>(*r.protocol) : std::nullopt);
-      if (!c.ok()) return c.failure();
+      ZS_TRY(c, canonicalize_port(*init.port,
+                                  r.protocol ? std::optional<std::string_view>(*r.protocol) : std::nullopt));
       r.port = std::move(*c);
     }
   }
@@ -101,8 +101,7 @@ result<url_pattern_init> process_init(const url_pattern_init& init, init_type ty
       r.pathname = pathname;
     } else {
       const bool special_or_empty = !r.protocol || r.protocol->empty() || is_special_scheme(*r.protocol);
-      auto c = special_or_empty ? canonicalize_pathname(pathname) : canonicalize_opaque_pathname(pathname);
-      if (!c.ok()) return c.failure();
+      ZS_TRY(c, special_or_empty ? canonicalize_pathname(pathname) : canonicalize_opaque_pathname(pathname));
       r.pathname = std::move(*c);
     }
   }
@@ -130,8 +129,7 @@ result<std::string> port_callback(std::string_view v) { return canonicalize_port
 }  // namespace
 
 result<url_pattern> make_url_pattern(const url_pattern_init& init, const url_pattern_options& options) {
-  auto processed = process_init(init, init_type::pattern, {});
-  if (!processed.ok()) return processed.failure();
+  ZS_TRY(processed, process_init(init, init_type::pattern, {}));
   url_pattern_init& p = *processed;
   for (std::size_t i = 0; i < url_pattern_part_count; ++i) {
     auto& f = field(p, static_cast<url_pattern_part>(i));
@@ -144,8 +142,7 @@ result<url_pattern> make_url_pattern(const url_pattern_init& init, const url_pat
   url_pattern out;
   auto compile = [&](url_pattern_part part, const encoding_callback& cb,
                      const pattern_options& o) -> std::optional<error> {
-    auto c = url_pattern_component::compile(*field(p, part), cb, o);
-    if (!c.ok()) return c.failure();
+    ZS_TRY(c, url_pattern_component::compile(*field(p, part), cb, o));
     out.parts_[static_cast<std::size_t>(part)] = std::move(*c);
     return std::nullopt;
   };
@@ -178,8 +175,7 @@ result<url_pattern> parse_url_pattern(const url_pattern_init& init, const url_pa
 
 result<url_pattern> parse_url_pattern(std::string_view pattern, std::optional<std::string_view> base_url,
                                       const url_pattern_options& options) {
-  auto init = parse_constructor_string(pattern);
-  if (!init.ok()) return init.failure();
+  ZS_TRY(init, parse_constructor_string(pattern));
   if (!base_url && !init->protocol)
     return error{"a relative pattern \"" + std::string(pattern) + "\" needs a base URL"};
   if (base_url) init->base_url = std::string(*base_url);
@@ -187,8 +183,7 @@ result<url_pattern> parse_url_pattern(std::string_view pattern, std::optional<st
 }
 
 result<url_pattern> parse_remote_page_pattern(std::string_view pattern) {
-  auto init = parse_constructor_string(pattern);
-  if (!init.ok()) return init.failure();
+  ZS_TRY(init, parse_constructor_string(pattern));
   if (!init->protocol) return error{"a relative pattern \"" + std::string(pattern) + "\" needs a base URL"};
   if (!init->pathname || init->pathname->empty() || *init->pathname == "/") init->pathname = "*";
   if (!init->search || init->search->empty()) init->search = "*";
@@ -231,7 +226,7 @@ result<std::optional<url_pattern_result>> url_pattern::exec_checked(const url_pa
     auto applied = process_init(*input.init, init_type::url, empty);
     if (!applied.ok()) return std::optional<url_pattern_result>();
     for (std::size_t i = 0; i < url_pattern_part_count; ++i)
-      values[i] = url_detail::utf8_sanitize(*field(*applied, static_cast<url_pattern_part>(i)));
+      values[i] = utf8_lossy(*field(*applied, static_cast<url_pattern_part>(i)));
   } else {
     std::optional<url> base;
     if (input.base) {

@@ -84,10 +84,8 @@ result<size_value> size_argument(const page_command_request& request, std::strin
   if (kind != "Logical" && kind != "Physical")
     return error{argument_error_text(key, command, "unknown variant `" + kind + "`, expected `Logical` or `Physical`")};
   if (!inner.is_object()) return error{argument_error_text(key, command, invalid_type_text(inner, "a size"))};
-  auto w = size_field(inner, "width", key, command);
-  if (!w.ok()) return w.failure();
-  auto h = size_field(inner, "height", key, command);
-  if (!h.ok()) return h.failure();
+  ZS_TRY(w, size_field(inner, "width", key, command));
+  ZS_TRY(h, size_field(inner, "height", key, command));
   return size_value{kind == "Logical", w.value(), h.value()};
 }
 

@@ -62,22 +62,17 @@ result<file_dialog_request> read_file_dialog_options(std::string_view command, c
   if (!member->is_object()) return error{argument_error_text("options", command, invalid_type_text(*member, "a map"))};
   options_reader read{command, *member};
 
-  auto title = read.text("title");
-  if (!title.ok()) return title.failure();
+  ZS_TRY(title, read.text("title"));
   request.title = std::move(title.value());
-  auto path = read.text("defaultPath");
-  if (!path.ok()) return path.failure();
+  ZS_TRY(path, read.text("defaultPath"));
   request.default_path = std::move(path.value());
-  auto filters = read.filters();
-  if (!filters.ok()) return filters.failure();
+  ZS_TRY(filters, read.filters());
   request.filters = std::move(filters.value());
   // A save dialog names one file; these two mean nothing there.
   if (request.action == file_dialog_request::kind::open) {
-    auto directory = read.flag("directory");
-    if (!directory.ok()) return directory.failure();
+    ZS_TRY(directory, read.flag("directory"));
     request.directory = directory.value();
-    auto multiple = read.flag("multiple");
-    if (!multiple.ok()) return multiple.failure();
+    ZS_TRY(multiple, read.flag("multiple"));
     request.multiple = multiple.value();
   }
   return request;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "window_shell/gtk/glib_ownership.hpp"
 #include "window_shell/plugins/dialog/file_dialog.hpp"
 
 namespace zs::gtk {
@@ -21,15 +22,14 @@ void apply_default_path(GtkFileChooser* chooser, const file_dialog_request& requ
     gtk_file_chooser_set_current_folder(chooser, path.c_str());
     return;
   }
-  gchar* folder = g_path_get_dirname(path.c_str());
-  gchar* name = g_path_get_basename(path.c_str());
-  if (g_path_is_absolute(path.c_str()) && is_folder(folder)) gtk_file_chooser_set_current_folder(chooser, folder);
+  glib_string folder(g_path_get_dirname(path.c_str()));
+  glib_string name(g_path_get_basename(path.c_str()));
+  if (g_path_is_absolute(path.c_str()) && is_folder(folder.get()))
+    gtk_file_chooser_set_current_folder(chooser, folder.get());
   if (request.action == file_dialog_request::kind::save)
-    gtk_file_chooser_set_current_name(chooser, name);
+    gtk_file_chooser_set_current_name(chooser, name.get());
   else if (g_file_test(path.c_str(), G_FILE_TEST_EXISTS))
     gtk_file_chooser_set_filename(chooser, path.c_str());
-  g_free(folder);
-  g_free(name);
 }
 
 void add_filters(GtkFileChooser* chooser, const std::vector<file_filter>& filters) {

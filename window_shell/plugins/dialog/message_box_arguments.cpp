@@ -18,8 +18,7 @@ result<std::optional<std::string>> optional_text(const nlohmann::json& arguments
 }
 
 result<dialog_kind> read_kind(const nlohmann::json& arguments, std::string_view command) {
-  auto kind = optional_text(arguments, "kind", command);
-  if (!kind.ok()) return kind.failure();
+  ZS_TRY(kind, optional_text(arguments, "kind", command));
   if (!kind.value() || *kind.value() == "info") return dialog_kind::info;
   if (*kind.value() == "warning") return dialog_kind::warning;
   if (*kind.value() == "error") return dialog_kind::error;
@@ -47,24 +46,19 @@ result<dialog_request> read_message_box(std::string_view command, const nlohmann
                                         dialog_request base) {
   auto keys = keys_of(command);
   if (!keys) return error{"no such message box: " + std::string(command)};
-  auto message = string_argument(arguments, "message", command);
-  if (!message.ok()) return message.failure();
+  ZS_TRY(message, string_argument(arguments, "message", command));
   base.message = std::move(message.value());
 
-  auto title = optional_text(arguments, "title", command);
-  if (!title.ok()) return title.failure();
+  ZS_TRY(title, optional_text(arguments, "title", command));
   if (title.value()) base.title = std::move(*title.value());
 
-  auto kind = read_kind(arguments, command);
-  if (!kind.ok()) return kind.failure();
+  ZS_TRY(kind, read_kind(arguments, command));
   base.kind = kind.value();
 
-  auto first = optional_text(arguments, keys->first, command);
-  if (!first.ok()) return first.failure();
+  ZS_TRY(first, optional_text(arguments, keys->first, command));
   std::optional<std::string> second;
   if (!keys->second.empty()) {
-    auto read = optional_text(arguments, keys->second, command);
-    if (!read.ok()) return read.failure();
+    ZS_TRY(read, optional_text(arguments, keys->second, command));
     second = std::move(read.value());
   }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "window_shell/gtk/glib_ownership.hpp"
 #include "window_shell/plugins/opener/path_opener.hpp"
 
 namespace zs::gtk {
@@ -16,25 +17,6 @@ std::string error_text(GError* error) {
   if (error) text += " (code " + std::to_string(error->code) + ")";
   return text;
 }
-
-template <typename T>
-struct g_free_ptr {
-  T* p;
-  explicit g_free_ptr(T* value) : p(value) {}
-  ~g_free_ptr() { g_free(p); }
-  g_free_ptr(const g_free_ptr&) = delete;
-  g_free_ptr& operator=(const g_free_ptr&) = delete;
-};
-
-struct g_object_holder {
-  gpointer p;
-  explicit g_object_holder(gpointer value) : p(value) {}
-  ~g_object_holder() {
-    if (p) g_object_unref(p);
-  }
-  g_object_holder(const g_object_holder&) = delete;
-  g_object_holder& operator=(const g_object_holder&) = delete;
-};
 
 status launch_default(const char* uri) {
   GError* error = nullptr;
@@ -50,10 +32,10 @@ status launch_default(const char* uri) {
 result<std::string> existing_file_uri(const std::string& path) {
   // A page has no working folder of its own that a relative path could name.
   if (!g_path_is_absolute(path.c_str())) return zs::error{"the path is not absolute: " + path};
-  g_object_holder file(g_file_new_for_path(path.c_str()));
-  if (!g_file_query_exists(G_FILE(file.p), nullptr)) return zs::error{"the path does not exist: " + path};
-  g_free_ptr<char> uri(g_file_get_uri(G_FILE(file.p)));
-  return std::string(uri.p);
+  gobject_ptr<GFile> file(g_file_new_for_path(path.c_str()));
+  if (!g_file_query_exists(file.get(), nullptr)) return zs::error{"the path does not exist: " + path};
+  glib_string uri(g_file_get_uri(file.get()));
+  return std::string(uri.get());
 }
 
 // Only a bus that is already there is asked: starting one for this would
@@ -62,21 +44,20 @@ bool show_in_file_manager(const std::string& uri) {
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   if (!address || !*address) return false;
   GError* error = nullptr;
-  g_object_holder bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
-  if (!bus.p) {
+  gobject_ptr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+  if (!bus) {
     g_clear_error(&error);
     return false;
   }
   const char* uris[] = {uri.c_str(), nullptr};
-  GVariant* reply = g_dbus_connection_call_sync(
-      G_DBUS_CONNECTION(bus.p), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+  glib_variant reply(g_dbus_connection_call_sync(
+      bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
       "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
-      G_DBUS_CALL_FLAGS_NO_AUTO_START, file_manager_timeout_ms, nullptr, &error);
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, file_manager_timeout_ms, nullptr, &error));
   if (!reply) {
     g_clear_error(&error);
     return false;
   }
-  g_variant_unref(reply);
   return true;
 }
 
@@ -101,11 +82,11 @@ class gio_path_opener final : public path_opener {
     auto uri = existing_file_uri(path);
     if (!uri.ok()) return uri.failure();
     if (show_in_file_manager(uri.value())) return success();
-    g_object_holder file(g_file_new_for_path(path.c_str()));
-    g_object_holder parent(g_file_get_parent(G_FILE(file.p)));
-    if (!parent.p) return launch_default(uri.value().c_str());  // the root has no folder above it
-    g_free_ptr<char> folder(g_file_get_uri(G_FILE(parent.p)));
-    return launch_default(folder.p);
+    gobject_ptr<GFile> file(g_file_new_for_path(path.c_str()));
+    gobject_ptr<GFile> parent(g_file_get_parent(file.get()));
+    if (!parent) return launch_default(uri.value().c_str());  // the root has no folder above it
+    glib_string folder(g_file_get_uri(parent.get()));
+    return launch_default(folder.get());
   }
 };
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "window_shell/core/app/page_command.hpp"
+#include "window_shell/core/base/ascii.hpp"
 #include "zs/page_scripts.hpp"
 
 namespace zs {
@@ -22,7 +23,7 @@ std::string machine_arch(const std::string& machine) {
 }
 
 bool tag_character(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+  return ascii::is_alphanumeric(c) || c == '-';
 }
 
 class os_plugin final : public plugin {

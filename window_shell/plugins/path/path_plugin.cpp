@@ -54,26 +54,22 @@ std::string expected_directory_names() {
 }
 
 result<nlohmann::json> resolve_directory(page_command_request& request, std::string_view command) {
-  auto directory = text_argument(request, "directory", command);
-  if (!directory.ok()) return directory.failure();
+  ZS_TRY(directory, text_argument(request, "directory", command));
   if (!is_base_directory(directory.value()))
     return error{argument_error_text("directory", command,
                                      "unknown variant `" + directory.value() +
                                          "`, expected one of " + expected_directory_names())};
-  auto below = optional_text_argument(request, "path", command);
-  if (!below.ok()) return below.failure();
+  ZS_TRY(below, optional_text_argument(request, "path", command));
   const app_handle app = request.caller.app();
   auto folders = app.core()->platform().folders();
   if (!folders) return error{"the system's folders are not available on this backend"};
-  auto folder = resolve_base_directory(directory.value(), *folders, app_identifier(app.context()));
-  if (!folder.ok()) return folder.failure();
+  ZS_TRY(folder, resolve_base_directory(directory.value(), *folders, app_identifier(app.context())));
   if (!below.value() || below.value()->empty()) return nlohmann::json(folder.value());
   return nlohmann::json(path_text::resolve({folder.value(), *below.value()}, "/"));
 }
 
 result<nlohmann::json> resolve_paths(page_command_request& request, std::string_view command) {
-  auto parts = text_list_argument(request, "paths", command);
-  if (!parts.ok()) return parts.failure();
+  ZS_TRY(parts, text_list_argument(request, "paths", command));
   const app_handle app = request.caller.app();
   auto folders = app.core()->platform().folders();
   if (!folders) return error{"the system's folders are not available on this backend"};
@@ -84,17 +80,14 @@ result<nlohmann::json> resolve_paths(page_command_request& request, std::string_
 
 result<nlohmann::json> run(page_command_request& request, std::string_view command) {
   if (command == "join") {
-    auto parts = text_list_argument(request, "paths", command);
-    if (!parts.ok()) return parts.failure();
+    ZS_TRY(parts, text_list_argument(request, "paths", command));
     return nlohmann::json(path_text::join(parts.value()));
   }
   if (command == "resolve") return resolve_paths(request, command);
   if (command == "resolve_directory") return resolve_directory(request, command);
-  auto path = text_argument(request, "path", command);
-  if (!path.ok()) return path.failure();
+  ZS_TRY(path, text_argument(request, "path", command));
   if (command == "basename") {
-    auto ext = optional_text_argument(request, "ext", command);
-    if (!ext.ok()) return ext.failure();
+    ZS_TRY(ext, optional_text_argument(request, "ext", command));
     return nlohmann::json(path_text::basename(path.value(), ext.value()));
   }
   if (command == "dirname") return nlohmann::json(path_text::dirname(path.value()));
