@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "window_shell/plugins/opener/path_opener.hpp"
+#include "window_shell/gtk/path_opener.hpp"
 
 namespace zs::gtk {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "window_shell/plugins/dialog/file_dialog.hpp"
+#include "window_shell/gtk/file_dialog.hpp"
 
 namespace zs::gtk {
 namespace {
