@@ -55,6 +55,8 @@ set(ZOLVI_WINDOWS_FOLDERS
     window_shell/core/json
     window_shell/core/glob
     window_shell/core/assets
+    window_shell/core/dialog
+    window_shell/core/opener
     window_shell/win32
     src/guard
     context/catalogue

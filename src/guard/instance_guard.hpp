@@ -1,7 +1,7 @@
 // The single-instance guard: a name in the system's object namespace that only
 // the first running copy of the launcher holds. The record and its texts are
 // the same on every platform; each platform supplies the three functions at
-// the end in a source file of its own.
+// the end in its own folder (linux/, win32/), which CMake picks.
 #pragma once
 #include <cstdint>
 #include <optional>

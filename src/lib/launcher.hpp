@@ -7,6 +7,7 @@
 
 #include "src/lib/close_flag.hpp"
 #include "window_shell/core/app/app_builder.hpp"
+#include "window_shell/core/app/backend.hpp"
 #include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/window_event.hpp"
 #include "window_shell/core/base/result.hpp"
@@ -14,9 +15,10 @@
 namespace zolvi {
 
 // Assembles the application, builds the context on a thread of its own and
-// runs the event loop. Gives the process's exit code: 0 once the last window
-// has closed, 101 after a start-up failure (its text on the standard error).
-int run_launcher();
+// runs the event loop on the given backend. Gives the process's exit code: 0
+// once the last window has closed, 101 after a start-up failure (its text on
+// the standard error).
+int run_launcher(zs::backend& platform);
 
 // The same assembly on a given backend, for tests: the registrations in their
 // order, without the context thread or the run.

@@ -9,7 +9,6 @@
 #include "src/lib/launcher.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/texts.hpp"
-#include "window_shell/gtk/gtk_backend.hpp"
 #include "window_shell/plugins/dialog/dialog_plugin.hpp"
 #include "window_shell/plugins/opener/opener_plugin.hpp"
 #include "window_shell/plugins/os/os_plugin.hpp"
@@ -58,7 +57,7 @@ zs::result<zs::app_builder> assemble_launcher() {
   return builder;
 }
 
-int run_launcher() {
+int run_launcher(zs::backend& platform) {
   auto builder = assemble_launcher();
   if (!builder.ok()) {
     std::fprintf(stderr, "%s\n", builder.failure().text.c_str());
@@ -83,8 +82,7 @@ int run_launcher() {
     end_process(101);
   }
 
-  std::unique_ptr<zs::backend> platform = zs::gtk::make_gtk_backend();
-  auto run = zs::run_application(std::move(builder).value(), std::move(*job.context), *platform);
+  auto run = zs::run_application(std::move(builder).value(), std::move(*job.context), platform);
   if (!run.ok()) {
     std::fprintf(stderr, "%.*s: %s\n", int(zs::text::run_failed.size()), zs::text::run_failed.data(),
                  run.failure().text.c_str());

@@ -9,6 +9,7 @@
 
 #include "src/guard/instance_guard.hpp"
 #include "src/lib/launcher.hpp"
+#include "window_shell/gtk/gtk_backend.hpp"
 
 namespace {
 
@@ -28,7 +29,9 @@ void launcher_entry() {
   auto guard = zolvi::create_instance_guard(zolvi::guard_name);
   if (!guard.ok()) throw std::runtime_error(zolvi::instance_guard_failure_text(guard.failure()));
   if (!zolvi::is_first_instance(*guard)) return;
-  zolvi::run_launcher();
+  // The platform is chosen here; the launcher sees only the backend interface.
+  auto platform = zs::gtk::make_gtk_backend();
+  zolvi::run_launcher(*platform);
   zolvi::release_instance_guard(*guard);
 }
 

@@ -12,16 +12,25 @@
 #include "window_shell/win32/message_dialog.hpp"
 #include "window_shell/win32/utf16.hpp"
 
-using zs::win32::button_answer;
+using zs::button_answer;
 
 namespace {
 
-const zs::win32::message_dialog_request close_request{
-    "\xE6\x8F\x90\xE7\xA4\xBA\xE4\xBF\xA1\xE6\x81\xAF",  // 提示信息
-    "\xE7\xA1\xAE\xE8\xAE\xA4\xE5\x85\xB3\xE9\x97\xAD\xE7\xAA\x97\xE5\x8F\xA3",  // 确认关闭窗口
-    "\xE7\xA1\xAE\xE8\xAE\xA4",  // 确认
-    "\xE5\x8F\x96\xE6\xB6\x88",  // 取消
-};
+zs::dialog_request make_close_request() {
+  zs::dialog_request request;
+  request.title = "\xE6\x8F\x90\xE7\xA4\xBA\xE4\xBF\xA1\xE6\x81\xAF";  // 提示信息
+  request.message = "\xE7\xA1\xAE\xE8\xAE\xA4\xE5\x85\xB3\xE9\x97\xAD\xE7\xAA\x97\xE5\x8F\xA3";  // 确认关闭窗口
+  request.buttons = {zs::dialog_buttons::kind::ok_cancel_custom,
+                     "\xE7\xA1\xAE\xE8\xAE\xA4",   // 确认
+                     "\xE5\x8F\x96\xE6\xB6\x88"};  // 取消
+  return request;
+}
+const zs::dialog_request close_request = make_close_request();
+
+zs::message_dialog_facility& dialogs() {
+  static const auto facility = zs::win32::make_task_dialog_facility("Zolvi");
+  return *facility;
+}
 
 // One answer, delivered on some thread, waited for with a deadline.
 struct answer_box {
@@ -103,7 +112,7 @@ HWND child_with_text(HWND parent, const std::wstring& text) {
 }  // namespace
 
 TEST(message_dialog, answer_rule) {
-  const std::string ok = close_request.ok_label;
+  const std::string ok = close_request.buttons.ok_label;
   struct row {
     button_answer answer;
     bool expected;
@@ -114,12 +123,12 @@ TEST(message_dialog, answer_rule) {
       {{button_answer::kind::no, {}}, false},
       {{button_answer::kind::cancel, {}}, false},
       {{button_answer::kind::custom, ok}, true},
-      {{button_answer::kind::custom, close_request.cancel_label}, false},
+      {{button_answer::kind::custom, close_request.buttons.cancel_label}, false},
       {{button_answer::kind::custom, ok + " "}, false},
       {{button_answer::kind::custom, ""}, false},
   };
   for (const auto& r : rows) {
-    EXPECT_EQ(zs::win32::dialog_answer_from(r.answer, ok), r.expected) << r.answer.label;
+    EXPECT_EQ(zs::dialog_answer_from(r.answer, ok), r.expected) << r.answer.label;
   }
 }
 
@@ -154,12 +163,57 @@ TEST(message_dialog, task_dialog_configuration) {
 
   // The outcome as a button answer.
   EXPECT_EQ(setup.answer_for(S_OK, c.pButtons[0].nButtonID).pressed, button_answer::kind::custom);
-  EXPECT_EQ(setup.answer_for(S_OK, c.pButtons[0].nButtonID).label, close_request.ok_label);
-  EXPECT_FALSE(zs::win32::dialog_answer_from(setup.answer_for(S_OK, c.pButtons[1].nButtonID),
-                                             close_request.ok_label));
+  EXPECT_EQ(setup.answer_for(S_OK, c.pButtons[0].nButtonID).label, close_request.buttons.ok_label);
+  EXPECT_FALSE(zs::dialog_answer_from(setup.answer_for(S_OK, c.pButtons[1].nButtonID),
+                                             close_request.buttons.ok_label));
   EXPECT_EQ(setup.answer_for(S_OK, IDCANCEL).pressed, button_answer::kind::cancel);
   EXPECT_EQ(setup.answer_for(E_OUTOFMEMORY, c.pButtons[0].nButtonID).pressed,
             button_answer::kind::cancel);
+}
+
+// The buttons without labels are the dialog's common ones, the icon follows
+// the kind, and each common button's id is read back as its answer.
+TEST(message_dialog, common_buttons_and_icons) {
+  using k = zs::dialog_buttons::kind;
+  struct row {
+    k buttons;
+    zs::dialog_kind kind;
+    TASKDIALOG_COMMON_BUTTON_FLAGS common;
+    PCWSTR icon;
+    UINT labelled;
+  };
+  const std::vector<row> rows = {
+      {k::ok, zs::dialog_kind::info, TDCBF_OK_BUTTON, TD_INFORMATION_ICON, 0},
+      {k::ok_cancel, zs::dialog_kind::warning, TDCBF_OK_BUTTON | TDCBF_CANCEL_BUTTON, TD_WARNING_ICON, 0},
+      {k::yes_no, zs::dialog_kind::error, TDCBF_YES_BUTTON | TDCBF_NO_BUTTON, TD_ERROR_ICON, 0},
+      {k::yes_no_cancel, zs::dialog_kind::info, TDCBF_YES_BUTTON | TDCBF_NO_BUTTON | TDCBF_CANCEL_BUTTON,
+       TD_INFORMATION_ICON, 0},
+      {k::ok_custom, zs::dialog_kind::warning, 0, TD_WARNING_ICON, 1},
+  };
+  for (const auto& r : rows) {
+    zs::dialog_request request = close_request;
+    request.buttons.which = r.buttons;
+    request.kind = r.kind;
+    const zs::win32::task_dialog_setup setup(request);
+    const TASKDIALOGCONFIG& c = setup.config();
+    EXPECT_EQ(c.dwCommonButtons, r.common) << int(r.buttons);
+    EXPECT_EQ(c.pszMainIcon, r.icon) << int(r.buttons);
+    ASSERT_EQ(c.cButtons, r.labelled) << int(r.buttons);
+    if (r.labelled) {
+      EXPECT_EQ(std::wstring(c.pButtons[0].pszButtonText), L"\u786E\u8BA4");
+    } else {
+      EXPECT_EQ(c.pButtons, nullptr);
+    }
+  }
+
+  zs::dialog_request plain = close_request;
+  plain.buttons = {};
+  const zs::win32::task_dialog_setup setup(plain);
+  EXPECT_EQ(setup.answer_for(S_OK, IDOK).pressed, button_answer::kind::ok);
+  EXPECT_EQ(setup.answer_for(S_OK, IDYES).pressed, button_answer::kind::yes);
+  EXPECT_EQ(setup.answer_for(S_OK, IDNO).pressed, button_answer::kind::no);
+  EXPECT_EQ(setup.answer_for(S_OK, IDCANCEL).pressed, button_answer::kind::cancel);
+  EXPECT_EQ(setup.answer_for(E_FAIL, IDOK).pressed, button_answer::kind::cancel);
 }
 
 // What the user does to the dialog, and the answer the callback must get.
@@ -174,7 +228,7 @@ class shown_dialog : public ::testing::TestWithParam<user_action> {};
 TEST_P(shown_dialog, answers_on_a_thread_of_its_own) {
   answer_box box;
   const DWORD caller = GetCurrentThreadId();
-  zs::win32::show_message_dialog(close_request, box.callback());
+  dialogs().show_message_dialog(close_request, box.callback());
   {
     std::lock_guard<std::mutex> hold(box.lock);
     EXPECT_EQ(box.calls, 0) << "show_message_dialog waited for the user";
@@ -232,12 +286,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<user_action>& info) { return std::string(info.param.name); });
 
 TEST(message_dialog, two_dialogs_are_independent) {
-  zs::win32::message_dialog_request first = close_request, second = close_request;
+  zs::dialog_request first = close_request, second = close_request;
   first.title = "first";
   second.title = "second";
   answer_box first_box, second_box;
-  zs::win32::show_message_dialog(first, first_box.callback());
-  zs::win32::show_message_dialog(second, second_box.callback());
+  dialogs().show_message_dialog(first, first_box.callback());
+  dialogs().show_message_dialog(second, second_box.callback());
   HWND first_dialog = find_dialog(L"first");
   HWND second_dialog = find_dialog(L"second");
   ASSERT_NE(first_dialog, nullptr);

@@ -163,3 +163,55 @@ TEST(url_opener, an_address_with_a_zero_character_is_refused) {
   ASSERT_FALSE(opened.ok());
   EXPECT_EQ(opened.failure().code, static_cast<std::uint32_t>(ERROR_INVALID_PARAMETER));
 }
+
+namespace {
+
+std::string narrow(const std::wstring& wide) {
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                        nullptr, nullptr);
+  std::string text(bytes > 0 ? bytes : 0, '\0');
+  if (bytes > 0)
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), bytes, nullptr, nullptr);
+  return text;
+}
+
+}  // namespace
+
+TEST(url_opener, command_line_argument_reads_back_as_itself) {
+  const std::vector<std::wstring> arguments = {
+      L"https://www.zolvi.example/plain", L"", L"a b", L"say \"hi\"", L"C:\\folder\\", L"C:\\my folder\\",
+      L"back\\\\\"slash", L"tab\there", L"\u7A97\u53E3 \u00FC",
+  };
+  for (const auto& argument : arguments) {
+    const std::wstring line = L"program.exe " + zs::win32::command_line_argument(argument);
+    int count = 0;
+    LPWSTR* read = CommandLineToArgvW(line.c_str(), &count);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(count, 2) << narrow(line);
+    if (count == 2) {
+      EXPECT_EQ(std::wstring(read[1]), argument) << narrow(line);
+    }
+    LocalFree(read);
+  }
+  EXPECT_EQ(zs::win32::command_line_argument(L"https://a.example/x"), L"https://a.example/x");
+}
+
+// The opener as the core sees it: the default handler, and a named program
+// (here the stand-in itself) that gets the address as its one argument.
+TEST_F(recorded_open, the_url_opener_opens_with_the_handler_or_the_named_program) {
+  const auto opener = zs::win32::make_shell_execute_url_opener();
+  ASSERT_TRUE(opener->open_with_default_handler("https://www.zolvi.example/by-handler").ok());
+  EXPECT_EQ(wait_for_record(), std::wstring(L"https://www.zolvi.example/by-handler"));
+
+  std::wstring self(MAX_PATH, L'\0');
+  self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+  const std::wstring recorder = self.substr(0, self.find_last_of(L'\\') + 1) + L"zolvi_win_recorder.exe";
+  const std::string address = "https://www.zolvi.example/a b?q=\"quoted\"\\";
+  auto opened = opener->open_with_program(address, narrow(recorder));
+  ASSERT_TRUE(opened.ok()) << opened.failure().text;
+  EXPECT_EQ(wait_for_record(), zs::win32::to_wide(address));
+
+  auto refused = opener->open_with_default_handler(std::string("https://a.example/\0b", 20));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.failure().text.find("(os error 87)"), std::string::npos) << refused.failure().text;
+}

@@ -11,10 +11,14 @@
 
 #include "context/window_settings/window_settings.hpp"
 #include "window_shell/core/app/window_record.hpp"
+#include "window_shell/gtk/file_dialog.hpp"
 #include "window_shell/gtk/glib_ownership.hpp"
 #include "window_shell/gtk/glib_system_folders.hpp"
 #include "window_shell/gtk/gtk_window.hpp"
+#include "window_shell/gtk/message_dialog.hpp"
+#include "window_shell/gtk/path_opener.hpp"
 #include "window_shell/gtk/test_trust.hpp"
+#include "window_shell/gtk/url_opener.hpp"
 
 namespace zs::gtk {
 namespace {
@@ -116,6 +120,14 @@ class gtk_backend final : public backend {
   }
 
   std::shared_ptr<const system_folders> folders() const override { return make_glib_system_folders(); }
+  std::shared_ptr<message_dialog_facility> make_message_dialogs(app_handle app, std::string default_title) const override {
+    return make_gtk_message_dialog_facility(std::move(app), std::move(default_title));
+  }
+  std::shared_ptr<file_dialog_facility> make_file_dialogs(app_handle app) const override {
+    return make_gtk_file_dialog_facility(std::move(app));
+  }
+  std::shared_ptr<url_opener> make_url_opener() const override { return make_gio_url_opener(); }
+  std::shared_ptr<path_opener> make_path_opener() const override { return make_gio_path_opener(); }
 
  private:
   struct posted {

@@ -8,58 +8,116 @@
 #include "window_shell/win32/utf16.hpp"
 
 namespace zs::win32 {
+namespace {
 
-task_dialog_setup::task_dialog_setup(const message_dialog_request& request)
-    : ok_label_(request.ok_label),
+PCWSTR main_icon(dialog_kind kind) {
+  switch (kind) {
+    case dialog_kind::warning:
+      return TD_WARNING_ICON;
+    case dialog_kind::error:
+      return TD_ERROR_ICON;
+    case dialog_kind::info:
+      break;
+  }
+  return TD_INFORMATION_ICON;
+}
+
+TASKDIALOG_COMMON_BUTTON_FLAGS common_buttons(dialog_buttons::kind which) {
+  using k = dialog_buttons::kind;
+  switch (which) {
+    case k::ok:
+      return TDCBF_OK_BUTTON;
+    case k::ok_cancel:
+      return TDCBF_OK_BUTTON | TDCBF_CANCEL_BUTTON;
+    case k::yes_no:
+      return TDCBF_YES_BUTTON | TDCBF_NO_BUTTON;
+    case k::yes_no_cancel:
+      return TDCBF_YES_BUTTON | TDCBF_NO_BUTTON | TDCBF_CANCEL_BUTTON;
+    case k::ok_custom:
+    case k::ok_cancel_custom:
+      break;
+  }
+  return 0;
+}
+
+class task_dialog_facility final : public message_dialog_facility {
+ public:
+  explicit task_dialog_facility(std::string default_title) : message_dialog_facility(std::move(default_title)) {}
+
+  void show_message_dialog(dialog_request request, dialog_callback callback) override {
+    auto outcome = std::make_shared<std::promise<button_answer>>();
+    std::future<button_answer> answer = outcome->get_future();
+    const std::string ok_label = ok_label_of(request.buttons);
+    try {
+      std::thread([outcome, request = std::move(request)] {
+        outcome->set_value(show_task_dialog(request));
+      }).detach();
+    } catch (const std::system_error&) {
+      return;
+    }
+    try {
+      std::thread([answer = std::move(answer), ok_label, callback = std::move(callback)]() mutable {
+        callback(dialog_answer_from(answer.get(), ok_label));
+      }).detach();
+    } catch (const std::system_error&) {
+    }
+  }
+};
+
+}  // namespace
+
+task_dialog_setup::task_dialog_setup(const dialog_request& request)
+    : ok_label_(ok_label_of(request.buttons)),
       title_(to_wide(request.title)),
       message_(to_wide(request.message)),
-      ok_text_(to_wide(request.ok_label)),
-      cancel_text_(to_wide(request.cancel_label)) {
-  buttons_[0] = TASKDIALOG_BUTTON{ok_button_id, ok_text_.c_str()};
-  buttons_[1] = TASKDIALOG_BUTTON{cancel_button_id, cancel_text_.c_str()};
+      ok_text_(to_wide(request.buttons.ok_label)),
+      cancel_text_(to_wide(request.buttons.cancel_label)) {
+  UINT labelled = 0;
+  if (request.buttons.which == dialog_buttons::kind::ok_custom ||
+      request.buttons.which == dialog_buttons::kind::ok_cancel_custom) {
+    buttons_[labelled++] = TASKDIALOG_BUTTON{ok_button_id, ok_text_.c_str()};
+  }
+  if (request.buttons.which == dialog_buttons::kind::ok_cancel_custom) {
+    buttons_[labelled++] = TASKDIALOG_BUTTON{cancel_button_id, cancel_text_.c_str()};
+  }
 
   config_.cbSize = sizeof config_;
   config_.hwndParent = nullptr;
   config_.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_SIZE_TO_CONTENT;
-  config_.dwCommonButtons = 0;
+  config_.dwCommonButtons = common_buttons(request.buttons.which);
   config_.pszWindowTitle = title_.c_str();
-  config_.pszMainIcon = TD_INFORMATION_ICON;
+  config_.pszMainIcon = main_icon(request.kind);
   config_.pszContent = message_.c_str();
-  config_.cButtons = static_cast<UINT>(buttons_.size());
-  config_.pButtons = buttons_.data();
+  config_.cButtons = labelled;
+  config_.pButtons = labelled ? buttons_.data() : nullptr;
   // nDefaultButton stays 0: the dialog then makes the first button the default.
 }
 
 button_answer task_dialog_setup::answer_for(HRESULT result, int pressed) const {
   if (FAILED(result)) return {button_answer::kind::cancel, {}};
-  if (pressed == ok_button_id) return {button_answer::kind::custom, ok_label_};
-  return {button_answer::kind::cancel, {}};
+  switch (pressed) {
+    case ok_button_id:
+      return {button_answer::kind::custom, ok_label_};
+    case IDOK:
+      return {button_answer::kind::ok, {}};
+    case IDYES:
+      return {button_answer::kind::yes, {}};
+    case IDNO:
+      return {button_answer::kind::no, {}};
+    default:
+      return {button_answer::kind::cancel, {}};
+  }
 }
 
-button_answer show_task_dialog(const message_dialog_request& request) {
+button_answer show_task_dialog(const dialog_request& request) {
   const task_dialog_setup setup(request);
   int pressed = 0;
   const HRESULT result = TaskDialogIndirect(&setup.config(), &pressed, nullptr, nullptr);
   return setup.answer_for(result, pressed);
 }
 
-void show_message_dialog(message_dialog_request request, std::function<void(bool)> callback) {
-  auto outcome = std::make_shared<std::promise<button_answer>>();
-  std::future<button_answer> answer = outcome->get_future();
-  const std::string ok_label = request.ok_label;
-  try {
-    std::thread([outcome, request = std::move(request)] {
-      outcome->set_value(show_task_dialog(request));
-    }).detach();
-  } catch (const std::system_error&) {
-    return;
-  }
-  try {
-    std::thread([answer = std::move(answer), ok_label, callback = std::move(callback)]() mutable {
-      callback(dialog_answer_from(answer.get(), ok_label));
-    }).detach();
-  } catch (const std::system_error&) {
-  }
+std::shared_ptr<message_dialog_facility> make_task_dialog_facility(std::string default_title) {
+  return std::make_shared<task_dialog_facility>(std::move(default_title));
 }
 
 }  // namespace zs::win32

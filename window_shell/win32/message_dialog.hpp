@@ -1,36 +1,23 @@
-// The message-dialog facility on Windows: a task dialog with two buttons of
-// its own, shown without an owner on a thread of its own, its answer handed to
-// the caller's callback on another thread of its own.
+// The message-dialog facility on Windows: a task dialog, shown without an
+// owner on a thread of its own, its answer handed to the caller's callback on
+// another thread of its own.
 #pragma once
 #include <windows.h>
 
 #include <commctrl.h>
 
 #include <array>
-#include <functional>
+#include <memory>
 #include <string>
-#include <string_view>
 
-#include "window_shell/core/dialog/answer_rule.hpp"
+#include "window_shell/core/dialog/message_dialog.hpp"
 
 namespace zs::win32 {
 
-// An information message with an OK-like and a cancel-like button of its own.
-// Texts are UTF-8.
-struct message_dialog_request {
-  std::string title;
-  std::string message;
-  std::string ok_label;
-  std::string cancel_label;
-};
-
-// The answer rule is the one every platform's facility applies.
-using zs::button_answer;
-using zs::dialog_answer_from;
-
-// Button ids. The cancel-like button takes IDCANCEL, the id the dialog reports
-// for Esc, Alt+F4 and the close box, so every way of saying no ends alike
-// whichever build of the common controls draws the dialog.
+// Button ids of the labelled buttons. The cancel-like button takes IDCANCEL,
+// the id the dialog reports for Esc, Alt+F4 and the close box, so every way of
+// saying no ends alike whichever build of the common controls draws the
+// dialog. The buttons without labels are the dialog's common ones.
 inline constexpr int ok_button_id = 100;
 inline constexpr int cancel_button_id = IDCANCEL;
 
@@ -38,7 +25,7 @@ inline constexpr int cancel_button_id = IDCANCEL;
 // points at. It points into itself, so it neither copies nor moves.
 class task_dialog_setup {
  public:
-  explicit task_dialog_setup(const message_dialog_request& request);
+  explicit task_dialog_setup(const dialog_request& request);
   task_dialog_setup(const task_dialog_setup&) = delete;
   task_dialog_setup& operator=(const task_dialog_setup&) = delete;
 
@@ -55,11 +42,13 @@ class task_dialog_setup {
 };
 
 // Shows the dialog on the calling thread and waits there for the user.
-button_answer show_task_dialog(const message_dialog_request& request);
+button_answer show_task_dialog(const dialog_request& request);
 
-// Returns at once. A dialog thread shows the dialog; an answer thread waits for
-// its outcome and calls `callback` once with the answer rule's result. If the
-// threads cannot be started, the callback is released without being called.
-void show_message_dialog(message_dialog_request request, std::function<void(bool)> callback);
+// The facility: show_message_dialog returns at once; a dialog thread shows the
+// dialog and an answer thread calls the callback once with the answer rule's
+// result. If the threads cannot be started, the callback is released without
+// being called. The request's owner is not used: no window of ours exists on
+// this platform yet.
+std::shared_ptr<message_dialog_facility> make_task_dialog_facility(std::string default_title);
 
 }  // namespace zs::win32

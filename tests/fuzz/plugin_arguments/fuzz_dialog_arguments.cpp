@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "window_shell/plugins/dialog/file_dialog.hpp"
+#include "window_shell/plugins/dialog/file_dialog_options.hpp"
 #include "window_shell/plugins/dialog/message_box_arguments.hpp"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "window_shell/core/app/app_builder.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/gtk/gtk_backend.hpp"
-#include "window_shell/plugins/dialog/gtk_message_dialog.hpp"
+#include "window_shell/gtk/message_dialog.hpp"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "plugin_fixture.hpp"
+#include "window_shell/plugins/dialog/file_dialog_options.hpp"
 #include "window_shell/plugins/dialog/message_box_arguments.hpp"
 
 using nlohmann::json;

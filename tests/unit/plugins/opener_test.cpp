@@ -1,4 +1,5 @@
 #include "plugin_fixture.hpp"
+#include "window_shell/gtk/path_opener.hpp"
 
 using nlohmann::json;
 using plugins_test::fixture;

@@ -13,6 +13,7 @@
 #include "window_shell/core/app/page_scripts.hpp"
 #include "window_shell/core/app/state_store.hpp"
 #include "window_shell/core/app/task_runtime.hpp"
+#include "window_shell/core/app/texts.hpp"
 
 namespace {
 
@@ -41,6 +42,26 @@ TEST(page_call_key, is_twenty_z85_characters_and_fresh_per_builder) {
   ASSERT_TRUE(second.ok());
   EXPECT_EQ(first->page_call_key.size(), 20u);
   EXPECT_NE(first->page_call_key, second->page_call_key);
+}
+
+// The key is the source's 16 bytes as Z85; a source that fails gives no builder.
+TEST(page_call_key, comes_from_the_random_source_and_fails_with_it) {
+  struct counting_source final : zs::random_source {
+    bool works = true;
+    bool fill(std::span<unsigned char> bytes) override {
+      for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i);
+      return works;
+    }
+  } source;
+  const unsigned char counted[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  auto made = zs::new_app_builder(source);
+  ASSERT_TRUE(made.ok());
+  EXPECT_EQ(made->page_call_key, zs::z85_encode(counted, 16));
+
+  source.works = false;
+  auto failed = zs::new_app_builder(source);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.failure().text, zs::text::random_failed);
 }
 
 struct flag {

@@ -1,9 +1,6 @@
 #include "window_shell/core/app/app_builder.hpp"
 
-#include <sys/random.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 
 #include "window_shell/core/app/texts.hpp"
@@ -29,17 +26,9 @@ std::string z85_encode(const unsigned char* bytes, std::size_t count) {
   return text;
 }
 
-result<app_builder> new_app_builder() {
+result<app_builder> new_app_builder(random_source& random) {
   unsigned char key[16];
-  std::size_t filled = 0;
-  while (filled < sizeof key) {
-    const auto got = getrandom(key + filled, sizeof key - filled, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return error{std::string(text::random_failed)};
-    }
-    filled += static_cast<std::size_t>(got);
-  }
+  if (!random.fill(key)) return error{std::string(text::random_failed)};
   app_builder builder;
   builder.page_call_key = z85_encode(key, sizeof key);
   builder.setup = [](app_handle&) { return success(); };
@@ -47,6 +36,8 @@ result<app_builder> new_app_builder() {
   install_command_bridge(builder);
   return builder;
 }
+
+result<app_builder> new_app_builder() { return new_app_builder(system_random()); }
 
 void append_plugin(app_builder& builder, std::unique_ptr<plugin> added) {
   const auto name = added->name();

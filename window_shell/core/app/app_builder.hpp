@@ -14,6 +14,7 @@
 #include "window_shell/core/app/plugin.hpp"
 #include "window_shell/core/app/status.hpp"
 #include "window_shell/core/app/window_event.hpp"
+#include "window_shell/core/base/random_source.hpp"
 
 namespace zs {
 
@@ -40,7 +41,9 @@ struct app_builder {
   std::shared_ptr<const page_script_source> page_scripts = shell_page_scripts();
 };
 
-// Fails with text::random_failed when the system's random generator fails.
+// The page-call key comes from `random`, or from the system's generator;
+// fails with text::random_failed when the generator fails.
+result<app_builder> new_app_builder(random_source& random);
 result<app_builder> new_app_builder();
 
 // Adds at the end, after removing a plug-in of the same name.

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "window_shell/core/app/app_handle.hpp"
 #include "window_shell/core/app/status.hpp"
 #include "window_shell/core/app/system_folders.hpp"
 #include "window_shell/core/app/window_event.hpp"
@@ -27,6 +28,10 @@ namespace zs {
 struct window_record;
 class app_window;
 struct page_command_answer;
+class message_dialog_facility;
+class file_dialog_facility;
+class url_opener;
+class path_opener;
 
 // RGBA pixels, rows top to bottom; the bytes are not owned.
 struct icon_view {
@@ -124,6 +129,19 @@ class backend {
   // The system's folders for the path plug-in; none on a backend that has no
   // way to ask the system (the plug-in then says so to the page).
   virtual std::shared_ptr<const system_folders> folders() const { return nullptr; }
+  // The platform's dialogs and openers for the dialog and opener plug-ins,
+  // made when a plug-in is initialised; none on a backend without them (the
+  // plug-in then answers that the facility is not there).
+  virtual std::shared_ptr<message_dialog_facility> make_message_dialogs(app_handle app, std::string default_title) const {
+    (void)app, (void)default_title;
+    return nullptr;
+  }
+  virtual std::shared_ptr<file_dialog_facility> make_file_dialogs(app_handle app) const {
+    (void)app;
+    return nullptr;
+  }
+  virtual std::shared_ptr<url_opener> make_url_opener() const { return nullptr; }
+  virtual std::shared_ptr<path_opener> make_path_opener() const { return nullptr; }
 };
 
 }  // namespace zs

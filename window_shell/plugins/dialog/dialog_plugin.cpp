@@ -5,10 +5,11 @@
 
 #include "context/app/app_context.hpp"
 #include "window_shell/core/app/app_handle.hpp"
+#include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/json/argument_error.hpp"
-#include "window_shell/plugins/dialog/gtk_message_dialog.hpp"
+#include "window_shell/plugins/dialog/file_dialog_options.hpp"
 #include "window_shell/plugins/dialog/message_box_arguments.hpp"
 #include "zs/page_scripts.hpp"
 
@@ -58,7 +59,8 @@ class dialog_plugin final : public plugin {
 
   status initialize(app_handle& app, const nlohmann::json&) override {
     // A dialog whose caller sets no title carries the application's name.
-    app.register_state<message_dialog_facility>(make_messages_(app, app.context().package.name));
+    if (auto messages = make_messages_(app, app.context().package.name))
+      app.register_state<message_dialog_facility>(std::move(messages));
     files_ = make_files_(app);
     return success();
   }
@@ -109,7 +111,12 @@ std::unique_ptr<plugin> make_dialog_plugin(message_dialog_factory messages, file
 }
 
 std::unique_ptr<plugin> init_dialog_plugin() {
-  return make_dialog_plugin(&gtk::make_gtk_message_dialog_facility, &gtk::make_gtk_file_dialog_facility);
+  // The platform's own dialogs, as the backend the application runs on makes them.
+  return make_dialog_plugin(
+      [](app_handle app, std::string default_title) {
+        return app.core()->platform().make_message_dialogs(app, std::move(default_title));
+      },
+      [](app_handle app) { return app.core()->platform().make_file_dialogs(app); });
 }
 
 }  // namespace zs

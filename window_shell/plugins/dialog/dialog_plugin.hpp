@@ -9,10 +9,11 @@
 
 #include "window_shell/core/app/plugin.hpp"
 #include "window_shell/core/dialog/message_dialog.hpp"
-#include "window_shell/plugins/dialog/file_dialog.hpp"
+#include "window_shell/core/dialog/file_dialog.hpp"
 
 namespace zs {
 
+// With the dialogs of the backend the application runs on.
 std::unique_ptr<plugin> init_dialog_plugin();
 
 // The same with other facilities (a test's). Each factory runs once, when

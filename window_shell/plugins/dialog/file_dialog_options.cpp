@@ -1,6 +1,6 @@
 #include "window_shell/core/json/argument_error.hpp"
 #include "window_shell/core/json/found.hpp"
-#include "window_shell/plugins/dialog/file_dialog.hpp"
+#include "window_shell/plugins/dialog/file_dialog_options.hpp"
 
 namespace zs {
 namespace {

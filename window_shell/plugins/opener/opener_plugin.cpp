@@ -2,16 +2,18 @@
 
 #include "context/app/app_context.hpp"
 #include "window_shell/core/app/app_handle.hpp"
+#include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/task_runtime.hpp"
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/gate/opener_scope.hpp"
 #include "window_shell/plugins/core/core_plugins.hpp"
-#include "window_shell/plugins/opener/gio_url_opener.hpp"
 #include "zs/page_scripts.hpp"
 
 namespace zs {
 namespace {
+
+constexpr const char* no_path_opener = "the path opener is not available on this backend";
 
 void fail(page_command_request& request, const std::string& text) {
   answer_invoke(std::move(request.channel), page_command_answer::failure(text));
@@ -41,7 +43,9 @@ class opener_plugin final : public plugin {
     auto compiled = compile_opener_scope(values ? *values : resolved_scope{});
     if (!compiled.ok()) return error{"the opener's scope: " + compiled.failure().text};
     scope_ = std::move(compiled.value());
-    app.register_state<url_opener>(urls_);
+    if (!urls_) urls_ = app.core()->platform().make_url_opener();
+    if (!paths_) paths_ = app.core()->platform().make_path_opener();
+    if (urls_) app.register_state<url_opener>(urls_);
     return success();
   }
 
@@ -79,6 +83,7 @@ class opener_plugin final : public plugin {
     if (!path.ok()) return fail(request, path.failure().text);
     auto program = optional_text_argument(request, "with", command);
     if (!program.ok()) return fail(request, program.failure().text);
+    if (!paths_) return fail(request, no_path_opener);
     answer_from_task(request, [paths = paths_, path = std::move(path.value()), program = std::move(program.value())] {
       return paths->open_path(path, program);
     });
@@ -87,6 +92,7 @@ class opener_plugin final : public plugin {
   void reveal_item_in_dir(std::string_view command, page_command_request& request) {
     auto path = text_argument(request, "path", command);
     if (!path.ok()) return fail(request, path.failure().text);
+    if (!paths_) return fail(request, no_path_opener);
     answer_from_task(request, [paths = paths_, path = std::move(path.value())] { return paths->reveal_item_in_dir(path); });
   }
 
@@ -104,7 +110,8 @@ std::unique_ptr<plugin> make_opener_plugin(bool link_click_script, std::shared_p
 }
 
 std::unique_ptr<plugin> init_opener_plugin(bool link_click_script) {
-  return make_opener_plugin(link_click_script, gtk::make_gio_url_opener(), gtk::make_gio_path_opener());
+  // The platform's own openers, taken from the backend when the plug-in is initialised.
+  return make_opener_plugin(link_click_script, nullptr, nullptr);
 }
 
 }  // namespace zs

@@ -8,14 +8,16 @@
 
 #include "window_shell/core/app/plugin.hpp"
 #include "window_shell/core/opener/url_opener.hpp"
-#include "window_shell/plugins/opener/path_opener.hpp"
+#include "window_shell/core/opener/path_opener.hpp"
 
 namespace zs {
 
+// With the openers of the backend the application runs on.
 std::unique_ptr<plugin> init_opener_plugin(bool link_click_script);
 
-// The same with other openers (a test's). The URL opener is the one put into
-// the state store; the commands use whichever the store holds.
+// The same with other openers (a test's); one left null is the backend's. The
+// URL opener is the one put into the state store; the commands use whichever
+// the store holds.
 std::unique_ptr<plugin> make_opener_plugin(bool link_click_script, std::shared_ptr<url_opener> urls,
                                            std::shared_ptr<path_opener> paths);
 

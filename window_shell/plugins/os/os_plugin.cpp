@@ -1,12 +1,6 @@
 #include "window_shell/plugins/os/os_plugin.hpp"
 
-#include <glib.h>
-#include <sys/utsname.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/base/ascii.hpp"
@@ -14,13 +8,6 @@
 
 namespace zs {
 namespace {
-
-std::string machine_arch(const std::string& machine) {
-  if (machine == "x86_64" || machine == "amd64") return "x86_64";
-  if (machine == "aarch64" || machine == "arm64") return "aarch64";
-  if (machine.size() == 4 && machine[0] == 'i' && machine.substr(2) == "86") return "x86";
-  return machine;
-}
 
 bool tag_character(char c) {
   return ascii::is_alphanumeric(c) || c == '-';
@@ -61,20 +48,6 @@ class os_plugin final : public plugin {
 
 }  // namespace
 
-nlohmann::json read_os_values() {
-  utsname names{};
-  std::string release = "unknown", machine = "unknown";
-  if (uname(&names) == 0) {
-    release = names.release;
-    machine = names.machine;
-  }
-  return {
-      {"eol", "\n"},          {"os_type", "linux"},        {"platform", "linux"},
-      {"family", "unix"},     {"version", release},        {"arch", machine_arch(machine)},
-      {"exe_extension", ""},
-  };
-}
-
 std::optional<std::string> language_tag_of(std::string_view posix_locale) {
   std::string_view name = posix_locale.substr(0, posix_locale.find_first_of(".@"));
   if (name.empty() || name == "C" || name == "POSIX") return std::nullopt;
@@ -93,16 +66,6 @@ std::optional<std::string> read_locale() {
     if (value && *value) return language_tag_of(value);
   }
   return std::nullopt;
-}
-
-result<std::string> read_hostname() {
-  char name[256] = {};
-  if (gethostname(name, sizeof name - 1) != 0) return error{std::string("gethostname failed: ") + std::strerror(errno)};
-  std::string text(name);
-  // The answer travels as JSON text, which must be UTF-8.
-  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr))
-    return error{"the host name is not valid UTF-8"};
-  return text;
 }
 
 std::unique_ptr<plugin> init_os_plugin() {

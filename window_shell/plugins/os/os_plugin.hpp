@@ -14,7 +14,9 @@
 
 namespace zs {
 
-// eol, os_type, platform, family, version, arch, exe_extension.
+// What the system says, defined by each platform (gtk/system_facts.cpp on
+// Linux): eol, os_type, platform, family, version, arch, exe_extension;
+// and, further down, the host name.
 nlohmann::json read_os_values();
 
 // A POSIX locale name ("en_US.UTF-8", "sr_RS@latin") as a language tag
@@ -26,7 +28,7 @@ std::optional<std::string> language_tag_of(std::string_view posix_locale);
 // The user's locale from LC_ALL, LC_MESSAGES and LANG, the first one set.
 std::optional<std::string> read_locale();
 
-// This machine's name, or the failure's text.
+// This machine's name, or the failure's text (the platform's, as above).
 result<std::string> read_hostname();
 
 std::unique_ptr<plugin> init_os_plugin();

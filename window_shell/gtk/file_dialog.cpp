@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "window_shell/gtk/file_dialog.hpp"
 #include "window_shell/gtk/glib_ownership.hpp"
-#include "window_shell/plugins/dialog/file_dialog.hpp"
 
 namespace zs::gtk {
 namespace {

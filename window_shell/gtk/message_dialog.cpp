@@ -1,4 +1,4 @@
-#include "window_shell/plugins/dialog/gtk_message_dialog.hpp"
+#include "window_shell/gtk/message_dialog.hpp"
 
 #include <gtk/gtk.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "window_shell/gtk/glib_ownership.hpp"
-#include "window_shell/plugins/opener/path_opener.hpp"
+#include "window_shell/gtk/path_opener.hpp"
 
 namespace zs::gtk {
 namespace {

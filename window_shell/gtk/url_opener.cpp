@@ -1,4 +1,4 @@
-#include "window_shell/plugins/opener/gio_url_opener.hpp"
+#include "window_shell/gtk/url_opener.hpp"
 
 #include <gio/gio.h>
 
