@@ -5,19 +5,21 @@
 deps:
 	@scripts/install-deps
 
+# Each build has a folder of its own, so neither rebuilds after the other:
+# build-run/ is the launcher as users get it, build/ the test build.
 build-run: deps
-	@cmake --preset default -DZOLVI_TEST_BUILD=OFF >/dev/null
-	@cmake --build --preset default
+	@cmake --preset run >/dev/null
+	@cmake --build --preset run
 
 build-test: deps
 	@cmake --preset default -DZOLVI_TEST_BUILD=ON >/dev/null
 	@cmake --build --preset default
 
 run: build-run
-	./build/zolvi
+	./build-run/zolvi
 
 test: build-test
 	ctest --preset default
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-run build-asan
