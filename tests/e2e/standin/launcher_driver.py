@@ -31,8 +31,11 @@ class Display:
 
     def __init__(self, size="1280x1024x24"):
         read_end, write_end = os.pipe()
+        # -noreset: by default the server resets when its last client goes,
+        # and a client that connects during the reset (the window manager,
+        # while a probe like xprop has just left) loses its connection.
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size, "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -89,8 +92,13 @@ class Display:
     def start_window_manager(self, home):
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=dict(self.env(), HOME=home),
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
-                   "the window manager runs")
+
+        def running():
+            if self.wm.poll() is not None:
+                raise AssertionError(f"the window manager ended with status {self.wm.returncode} before it ran")
+            return "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
+
+        wait_until(running, "the window manager runs")
 
     # --- windows ---------------------------------------------------------------
 
