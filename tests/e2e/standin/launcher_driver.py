@@ -104,7 +104,7 @@ class Display:
 
     def windows(self, title):
         """Ids of the visible windows whose title is exactly `title`."""
-        return self.run("xdotool", "search", "--onlyvisible", "--name", f"^{_escape(title)}$").split()
+        return search_windows(self.env(), f"^{_escape(title)}$")
 
     def window(self, title, timeout=WAIT):
         return wait_until(lambda: (self.windows(title) or [None])[0], f"a visible window titled {title!r}", timeout)
@@ -164,6 +164,18 @@ class Display:
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
+
+
+def search_windows(env, pattern):
+    """Ids of the visible windows whose title matches `pattern`. xdotool walks
+    the window tree and quits on the first window that goes while it looks
+    (BadWindow), printing nothing: a search cut short like that is made again
+    rather than taken for "no such window"."""
+    def complete():
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern], env=env,
+                             capture_output=True, text=True, timeout=WAIT)
+        return None if "X Error" in out.stderr else (out.stdout.split(),)
+    return wait_until(complete, f"a complete search of the windows titled {pattern!r}", step=0.05)[0]
 
 
 def _escape(title):
