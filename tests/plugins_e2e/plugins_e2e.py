@@ -112,10 +112,19 @@ class Display:
         return out.stdout
 
     def windows(self, title):
-        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
-                             env=dict(os.environ, DISPLAY=self.name), capture_output=True, text=True,
-                             timeout=WAIT)
-        return out.stdout.split()
+        # xdotool quits, printing nothing, when a window goes while it walks
+        # the tree (BadWindow): such a search is made again, not taken for
+        # "no such window".
+        deadline = time.time() + WAIT
+        while True:
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                                 env=dict(os.environ, DISPLAY=self.name), capture_output=True, text=True,
+                                 timeout=WAIT)
+            if "X Error" not in out.stderr:
+                return out.stdout.split()
+            if time.time() > deadline:
+                raise AssertionError(f"no complete search of the windows titled {title!r}: {out.stderr.strip()}")
+            time.sleep(0.05)
 
     def window(self, title):
         deadline = time.time() + WAIT

@@ -8,7 +8,7 @@ prefix=$1 wine=$2 wineserver=$3 xvfb=$4
 shift 4
 
 work=$(mktemp -d)
-"$xvfb" -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
+"$xvfb" -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 cleanup() {
   WINEPREFIX="$prefix" timeout 20 "$wineserver" -k 2>/dev/null

@@ -121,36 +121,24 @@ def test_deep_values_and_lone_surrogates_are_answered_and_the_launcher_goes_on(c
     no_refusal_lines(case)
 
 
-def call_after_navigation(case, page, action, **args):
-    """An action for a page whose web view has navigated: the page that went
-    may still hold a poll of the control channel and take the action with it,
-    so one that is lost is asked again."""
-    for attempt in range(3):
-        try:
-            return case.standin.call(page, action, timeout=service.POLL_HOLD + 5, **args)
-        except AssertionError:
-            if attempt == 2:
-                raise
-
-
 def test_a_reloaded_page_opens_its_channel_afresh(case):
     case.welcome_to_management()
     for n in range(2, 4):
-        assert value_of(call_after_navigation(case, MANAGE, "reload"))
+        assert value_of(case.standin.call(MANAGE, "reload"))
         drive.wait_until(lambda: len(case.standin.reports(lambda r: r.get("kind") == "loaded"
                                                            and r.get("page") == MANAGE)) >= n,
                          f"load {n} of the management page")
-        key = call_after_navigation(case, MANAGE, "get_key")
+        key = case.standin.call(MANAGE, "get_key")
         assert key == dict(key, ok=True, value=case.args.client_key), key
     # To another site in the same web view, and to an admitted one again: each
     # new page's calls are answered (by the gate), none is dropped.
-    assert value_of(call_after_navigation(case, MANAGE, "go", url=OUTSIDER + "elsewhere"))
+    assert value_of(case.standin.call(MANAGE, "go", url=OUTSIDER + "elsewhere"))
     case.standin.wait_loaded("elsewhere")
-    answer = call_after_navigation(case, "elsewhere", "get_key")
+    answer = case.standin.call("elsewhere", "get_key")
     assert answer == dict(answer, ok=False, error="Command get_tauri_key not allowed by ACL"), answer
-    assert value_of(call_after_navigation(case, "elsewhere", "go", url="https://chat.zolvi.example/page/?page=back"))
+    assert value_of(case.standin.call("elsewhere", "go", url="https://chat.zolvi.example/page/?page=back"))
     case.standin.wait_loaded("back")
-    key = call_after_navigation(case, "back", "get_key")
+    key = case.standin.call("back", "get_key")
     assert key == dict(key, ok=True, value=case.args.client_key), key
     no_refusal_lines(case)
 

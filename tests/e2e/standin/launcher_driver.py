@@ -31,8 +31,11 @@ class Display:
 
     def __init__(self, size="1280x1024x24"):
         read_end, write_end = os.pipe()
+        # -noreset: by default the server resets when its last client goes,
+        # and a client that connects during the reset (the window manager,
+        # while a probe like xprop has just left) loses its connection.
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size, "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -89,14 +92,19 @@ class Display:
     def start_window_manager(self, home):
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=dict(self.env(), HOME=home),
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
-                   "the window manager runs")
+
+        def running():
+            if self.wm.poll() is not None:
+                raise AssertionError(f"the window manager ended with status {self.wm.returncode} before it ran")
+            return "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
+
+        wait_until(running, "the window manager runs")
 
     # --- windows ---------------------------------------------------------------
 
     def windows(self, title):
         """Ids of the visible windows whose title is exactly `title`."""
-        return self.run("xdotool", "search", "--onlyvisible", "--name", f"^{_escape(title)}$").split()
+        return search_windows(self.env(), f"^{_escape(title)}$")
 
     def window(self, title, timeout=WAIT):
         return wait_until(lambda: (self.windows(title) or [None])[0], f"a visible window titled {title!r}", timeout)
@@ -156,6 +164,18 @@ class Display:
                 except subprocess.TimeoutExpired:
                     proc.kill()
                     proc.wait()
+
+
+def search_windows(env, pattern):
+    """Ids of the visible windows whose title matches `pattern`. xdotool walks
+    the window tree and quits on the first window that goes while it looks
+    (BadWindow), printing nothing: a search cut short like that is made again
+    rather than taken for "no such window"."""
+    def complete():
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern], env=env,
+                             capture_output=True, text=True, timeout=WAIT)
+        return None if "X Error" in out.stderr else (out.stdout.split(),)
+    return wait_until(complete, f"a complete search of the windows titled {pattern!r}", step=0.05)[0]
 
 
 def _escape(title):

@@ -37,6 +37,9 @@
   }
 
   var page_id = '';
+  // Tells this load's polls from those a load of the same page before it
+  // left behind.
+  var load_id = Date.now().toString(36) + '-' + Math.random().toString(36).slice(2);
 
   function report(record) {
     record.page = page_id;
@@ -50,6 +53,15 @@
   window.standin_report = report;
 
   var listeners = {};
+
+  // What an action that leaves the page returns: its value is reported
+  // first, then it goes (a report still on its way when the page goes is
+  // lost with it).
+  function Leaving(value, go) {
+    this.value = value;
+    this.go = go;
+  }
+  window.standin_leaving = function (value, go) { return new Leaving(value, go); };
 
   actions.invoke = function (a) { return invoke(a.cmd, a.args); };
   actions.get_key = function () { return invoke('get_tauri_key'); };
@@ -99,9 +111,12 @@
     var action = actions[item.action];
     var done = function (ok, value) {
       var record = { kind: 'result', seq: item.seq, action: item.action, ok: ok };
+      var leaving = ok && value instanceof Leaving ? value : null;
+      if (leaving) value = leaving.value;
       if (ok) record.value = value === undefined ? null : value;
       else record.error = text_of(value);
-      report(record);
+      var sent = report(record);
+      if (leaving) sent.then(leaving.go);
     };
     if (!action) {
       done(false, 'no action ' + item.action);
@@ -114,7 +129,8 @@
   }
 
   function poll() {
-    fetch('/control/next?page=' + encodeURIComponent(page_id), { cache: 'no-store' })
+    fetch('/control/next?page=' + encodeURIComponent(page_id) + '&load=' + encodeURIComponent(load_id),
+          { cache: 'no-store' })
       .then(function (response) {
         if (response.status === 200) return response.json().then(function (item) { run(item); });
         return null;
@@ -130,6 +146,7 @@
     document.getElementById('status').textContent = page_id;
     report({
       kind: 'loaded',
+      load: load_id,
       role: role,
       href: location.href,
       labels: labels,

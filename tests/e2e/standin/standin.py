@@ -9,8 +9,10 @@ served; any other host gets 502 and is recorded. Nothing is forwarded.
 Pages under /manage/ and /chat/ use the page interface the way the service's
 pages do. Each runs a fixed table of named actions (standin/page.js plus every
 pages/*.js file) that the test asks for over a control channel:
-  GET  /control/next?page=ID   long poll; answers the next queued action
-  POST /control/report         a JSON record from the page
+  GET  /control/next?page=ID&load=L   long poll; answers the next queued action
+  POST /control/report                a JSON record from the page
+L is drawn afresh by each load of a page: once a later load of the page has
+reported, a poll the page that went left behind takes nothing.
 Python side: command(page, action, **args), wait_report(test, timeout),
 call(page, action, timeout, **args), requests(path_prefix).
 """
@@ -161,6 +163,7 @@ class Standin:
         self._requests = []
         self._reports = []
         self._queues = {}
+        self._latest_load = {}  # page id -> the load that reported last
         self._seq = 0
         self._config_down_until = 0.0
         self._config_down_for = None
@@ -284,12 +287,14 @@ class Standin:
                 self._config_down_for = None
             return now >= self._config_down_until
 
-    def _next_action(self, page, hold):
+    def _next_action(self, page, hold, load=None):
         deadline = time.monotonic() + hold
         with self._lock:
             while True:
                 queue = self._queues.get(page)
-                if queue:
+                # A poll of a load that a later one replaced is still held
+                # here after its page went; what it took would be lost.
+                if queue and (load is None or self._latest_load.get(page, load) == load):
                     return queue.pop(0)
                 left = deadline - time.monotonic()
                 if left <= 0:
@@ -308,7 +313,7 @@ class Standin:
             return 200, json.dumps(self.config()), "application/javascript; charset=utf-8"
         if path == "/control/next" and method == "GET":
             page = (query.get("page") or [""])[0]
-            action = self._next_action(page, self.poll_hold)
+            action = self._next_action(page, self.poll_hold, (query.get("load") or [None])[0])
             return (200, json.dumps(action), "application/json") if action else (204, b"", "text/plain")
         if path == "/control/report" and method == "POST":
             try:
@@ -319,6 +324,8 @@ class Standin:
                 return 400, "not an object"
             with self._lock:
                 report["host"] = host
+                if report.get("kind") == "loaded" and isinstance(report.get("load"), str):
+                    self._latest_load[report.get("page")] = report["load"]
                 self._reports.append(report)
                 self._lock.notify_all()
             return 204, b""

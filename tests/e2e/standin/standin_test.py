@@ -122,6 +122,25 @@ def test_control_channel_hands_out_actions_in_order_and_collects_reports(s, fold
     assert get(s, "manage.zolvi.example", "/control/report", "POST", "not json")[0] == 400
     assert get(s, "manage.zolvi.example", "/control/report", "POST", "[1]")[0] == 400
 
+    # A poll the page left behind when it reloaded takes nothing once the new
+    # load has reported: the action waits for the new load's poll.
+    def loaded(load):
+        report = {"kind": "loaded", "page": "p5", "load": load}
+        assert get(s, "manage.zolvi.example", "/control/report", "POST", json.dumps(report))[0] == 204
+    loaded("first")
+    s.poll_hold = 1.5
+    left_behind = {}
+    poll = threading.Thread(target=lambda: left_behind.update(
+        answer=get(s, "manage.zolvi.example", "/control/next?page=p5&load=first")))
+    poll.start()
+    time.sleep(0.3)
+    loaded("second")
+    fourth = s.command("p5", "get_key")
+    poll.join(20)
+    assert left_behind["answer"][0] == 204, left_behind
+    answer = get(s, "manage.zolvi.example", "/control/next?page=p5&load=second")
+    assert json.loads(answer[1])["seq"] == fourth, answer
+
 
 def test_launcher_environment_makes_the_test_program_the_default_handler(s, folder):
     home = os.path.join(folder, "home")

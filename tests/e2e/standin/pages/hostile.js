@@ -157,12 +157,10 @@
   };
 
   actions.reload = function () {
-    setTimeout(function () { location.reload(); }, 50);
-    return true;
+    return window.standin_leaving(true, function () { location.reload(); });
   };
 
   actions.go = function (a) {
-    setTimeout(function () { location.href = a.url; }, 50);
-    return true;
+    return window.standin_leaving(true, function () { location.href = a.url; });
   };
 })();
