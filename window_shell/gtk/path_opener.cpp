@@ -4,6 +4,7 @@
 #include <string>
 
 #include "window_shell/gtk/glib_ownership.hpp"
+#include "window_shell/gtk/launch.hpp"
 #include "window_shell/gtk/path_opener.hpp"
 
 namespace zs::gtk {
@@ -11,22 +12,6 @@ namespace {
 
 // How long the file manager may take to answer before the folder is opened instead.
 constexpr int file_manager_timeout_ms = 5000;
-
-std::string error_text(GError* error) {
-  std::string text = error ? error->message : "unknown error";
-  if (error) text += " (code " + std::to_string(error->code) + ")";
-  return text;
-}
-
-status launch_default(const char* uri) {
-  GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(uri, nullptr, &error)) {
-    std::string text = error_text(error);
-    g_clear_error(&error);
-    return zs::error{text};
-  }
-  return success();
-}
 
 // The file as GIO sees it, when it exists.
 result<std::string> existing_file_uri(const std::string& path) {
@@ -66,16 +51,8 @@ class gio_path_opener final : public path_opener {
   status open_path(const std::string& path, const std::optional<std::string>& program) override {
     auto uri = existing_file_uri(path);
     if (!uri.ok()) return uri.failure();
-    if (!program) return launch_default(uri.value().c_str());
-    // No shell: the program and the path are two arguments as they stand.
-    gchar* argv[] = {const_cast<gchar*>(program->c_str()), const_cast<gchar*>(path.c_str()), nullptr};
-    GError* error = nullptr;
-    if (!g_spawn_async(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr, &error)) {
-      std::string text = error_text(error);
-      g_clear_error(&error);
-      return zs::error{text};
-    }
-    return success();
+    if (!program) return launch_default_for_uri(uri.value());
+    return spawn_with_argument(*program, path);
   }
 
   status reveal_item_in_dir(const std::string& path) override {
@@ -84,9 +61,9 @@ class gio_path_opener final : public path_opener {
     if (show_in_file_manager(uri.value())) return success();
     gobject_ptr<GFile> file(g_file_new_for_path(path.c_str()));
     gobject_ptr<GFile> parent(g_file_get_parent(file.get()));
-    if (!parent) return launch_default(uri.value().c_str());  // the root has no folder above it
+    if (!parent) return launch_default_for_uri(uri.value());  // the root has no folder above it
     glib_string folder(g_file_get_uri(parent.get()));
-    return launch_default(folder.get());
+    return launch_default_for_uri(folder.get());
   }
 };
 

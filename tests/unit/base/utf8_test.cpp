@@ -63,6 +63,17 @@ TEST(utf8, replaces_each_ill_formed_sequence_once) {
   }
 }
 
+TEST(utf8, text_from_utf16_may_count_an_encoded_surrogate_as_one_replacement) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const auto one = zs::surrogate_bytes::replaced_as_one;
+  EXPECT_EQ(zs::utf8_lossy("a\xED\xA0\x80" "b", one), "a" + fffd + "b");
+  EXPECT_EQ(zs::utf8_lossy("\xED\xBF\xBF\xED\xA0\x80", one), fffd + fffd);
+  // Only a whole surrogate counts as one; the rest follows the decoder.
+  EXPECT_EQ(zs::utf8_lossy("\xED\xA0", one), fffd + fffd);
+  EXPECT_EQ(zs::utf8_lossy("\xC0\x80", one), fffd + fffd);
+  EXPECT_EQ(zs::utf8_lossy("\xED\x9F\xBF", one), "\xED\x9F\xBF");
+}
+
 TEST(utf8, a_step_says_how_much_of_an_ill_formed_sequence_it_took) {
   struct row {
     std::string input;

@@ -57,11 +57,18 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
-std::string utf8_lossy(std::string_view text) {
+std::string utf8_lossy(std::string_view text, surrogate_bytes surrogates) {
   if (is_valid_utf8(text)) return std::string(text);
   std::string out;
   out.reserve(text.size() + 16);
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   for (std::size_t i = 0; i < text.size();) {
+    if (surrogates == surrogate_bytes::replaced_as_one && byte(i) == 0xED && i + 2 < text.size() &&
+        byte(i + 1) >= 0xA0 && byte(i + 1) <= 0xBF && byte(i + 2) >= 0x80 && byte(i + 2) <= 0xBF) {
+      out += "\xEF\xBF\xBD";
+      i += 3;
+      continue;
+    }
     const utf8_step step = decode_utf8_step(text, i);
     if (step.well_formed)
       out.append(text.substr(i, step.length));

@@ -32,9 +32,14 @@ inline char32_t next_code_point(std::string_view text, std::size_t* pos) {
 
 bool is_valid_utf8(std::string_view text);
 
+// How a surrogate code point in its three-byte form (ED A0..BF 80..BF) is
+// replaced: as the decoder reads it, one U+FFFD a byte; or as one U+FFFD,
+// for text that came from a UTF-16 source where it was one lone code unit.
+enum class surrogate_bytes { each_replaced, replaced_as_one };
+
 // The text with every ill-formed sequence written as U+FFFD ("UTF-8 decode
 // without BOM" followed by UTF-8 encode).
-std::string utf8_lossy(std::string_view text);
+std::string utf8_lossy(std::string_view text, surrogate_bytes surrogates = surrogate_bytes::each_replaced);
 
 // UTF-8 encode of one scalar value.
 void append_utf8(std::string& out, char32_t code_point);

@@ -65,24 +65,7 @@ std::optional<std::string> with_lone_surrogates_replaced(std::string_view text) 
 // (ED A0..BF 80..BF): one U+FFFD, as the page had one code unit there.
 std::optional<std::string> with_ill_formed_utf8_replaced(std::string_view text) {
   if (is_valid_utf8(text)) return std::nullopt;
-  std::string out;
-  out.reserve(text.size() + 16);
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  for (std::size_t i = 0; i < text.size();) {
-    if (byte(i) == 0xED && i + 2 < text.size() && byte(i + 1) >= 0xA0 && byte(i + 1) <= 0xBF &&
-        byte(i + 2) >= 0x80 && byte(i + 2) <= 0xBF) {
-      out += "\xEF\xBF\xBD";
-      i += 3;
-      continue;
-    }
-    const utf8_step step = decode_utf8_step(text, i);
-    if (step.well_formed)
-      out.append(text.substr(i, step.length));
-    else
-      out += "\xEF\xBF\xBD";
-    i += step.length;
-  }
-  return out;
+  return utf8_lossy(text, surrogate_bytes::replaced_as_one);
 }
 
 }  // namespace
