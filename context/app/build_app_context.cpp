@@ -22,11 +22,11 @@ constexpr std::string_view build_package_name = "zolvi_pc_2";
 
 // main shows the welcome page: centred, fixed in size, without developer
 // tools; every other setting keeps its default.
-window_settings main_window() {
-  window_settings main;
+zs::window_settings main_window() {
+  zs::window_settings main;
   main.label = "main";
   main.create = true;
-  main.url = application_path{"index.html"};
+  main.url = zs::application_path{"index.html"};
   main.center = true;
   main.width = 900;
   main.height = 600;
@@ -49,7 +49,7 @@ app_context build_app_context(const context_build_texts& texts) {
   identity.identifier = "com.zolvipc2.app";
 
   // 2. The window list: only main.
-  std::vector<window_settings> windows;
+  std::vector<zs::window_settings> windows;
   windows.push_back(main_window());
 
   // 3. Security: the policy text is kept as configured; it is split per page.

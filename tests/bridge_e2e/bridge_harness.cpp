@@ -13,7 +13,7 @@
 #include "context/access/capability.hpp"
 #include "context/app/app_context.hpp"
 #include "context/catalogue/permission_catalogue.hpp"
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "tests/support/folder_pages.hpp"
 #include "tools/page_scripts/library_page_scripts.hpp"
 #include "window_shell/core/app/application.hpp"
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   auto context = zolvi::build_app_context();
   context.config.windows.clear();
   for (const auto& [label, address] : windows) {
-    auto settings = zolvi::read_window_settings(nlohmann::json{{"label", label}, {"url", address}});
+    auto settings = zs::read_window_settings(nlohmann::json{{"label", label}, {"url", address}});
     if (!settings.ok()) {
       std::fprintf(stderr, "window %s: %s\n", label.c_str(), settings.failure().text.c_str());
       return 2;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "context/app/app_context.hpp"
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "src/lib/launcher.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/texts.hpp"
@@ -37,8 +37,8 @@ class scripted_dialog_plugin final : public zs::plugin {
   }
 };
 
-zolvi::window_settings window(std::string label) {
-  zolvi::window_settings w;
+zs::window_settings window(std::string label) {
+  zs::window_settings w;
   w.label = std::move(label);
   w.create = true;
   return w;

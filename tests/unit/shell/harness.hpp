@@ -7,20 +7,20 @@
 #include <gtest/gtest.h>
 
 #include "context/app/app_context.hpp"
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/testing/test_backend.hpp"
 
 namespace shell_test {
 
-inline zolvi::window_settings window(std::string label, bool create = true) {
-  zolvi::window_settings w;
+inline zs::window_settings window(std::string label, bool create = true) {
+  zs::window_settings w;
   w.label = std::move(label);
   w.create = create;
   return w;
 }
 
-inline zolvi::app_context context_with(std::vector<zolvi::window_settings> windows) {
+inline zolvi::app_context context_with(std::vector<zs::window_settings> windows) {
   zolvi::app_context context{};
   context.config.identity.identifier = "com.zolvipc2.app";
   context.config.windows = std::move(windows);

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "context/app/app_context.hpp"
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/core/app/context_view.hpp"
 #include "window_shell/core/app/label.hpp"
 #include "window_shell/core/app/texts.hpp"
@@ -110,9 +110,9 @@ bool has_data_scheme(std::string_view address) {
 
 }  // namespace
 
-result<app_window> application::build_window(const zolvi::window_settings& settings) {
+result<app_window> application::build_window(const zs::window_settings& settings) {
   if (!is_valid_label(settings.label)) return error{text::label_invalid(settings.label)};
-  ZS_TRY(address, zolvi::resolve_page_address(settings.url, origin()));
+  ZS_TRY(address, zs::resolve_page_address(settings.url, origin()));
   if (has_data_scheme(address.value()))
     return error{"a window may not be opened on a data: address"};
   if (settings.parent && !find_window(*settings.parent)) return error{std::string(text::window_not_found)};
@@ -158,7 +158,7 @@ result<app_window> application::build_window(const zolvi::window_settings& setti
 }
 
 status application::create_native(const std::shared_ptr<window_record>& record,
-                                  const zolvi::window_settings& settings) {
+                                  const zs::window_settings& settings) {
   window_spec spec;
   spec.settings = &settings;
   spec.label = record->label;

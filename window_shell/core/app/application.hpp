@@ -57,7 +57,7 @@ class application final : public backend_host, public std::enable_shared_from_th
   // Label rule and uniqueness are checked and the label registered in one
   // step; the native window is created at once on the loop thread, else the
   // creation is posted.
-  result<app_window> build_window(const zolvi::window_settings& settings);
+  result<app_window> build_window(const zs::window_settings& settings);
   // Delivers a close request to every handler and destroys the window unless
   // one vetoed. Loop thread only.
   void raise_close_request(window_record& window);
@@ -76,7 +76,7 @@ class application final : public backend_host, public std::enable_shared_from_th
 
  private:
   application(app_builder builder, std::unique_ptr<zolvi::app_context> context, backend& platform);
-  status create_native(const std::shared_ptr<window_record>& record, const zolvi::window_settings& settings);
+  status create_native(const std::shared_ptr<window_record>& record, const zs::window_settings& settings);
   void deliver(window_record& window, window_event& event);
 
   backend& platform_;

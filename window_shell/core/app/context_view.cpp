@@ -33,8 +33,8 @@ asset_serving_settings serving_settings(const zolvi::app_context& context) {
 
 }  // namespace
 
-std::vector<const zolvi::window_settings*> startup_windows(const zolvi::app_context& context) {
-  std::vector<const zolvi::window_settings*> windows;
+std::vector<const zs::window_settings*> startup_windows(const zolvi::app_context& context) {
+  std::vector<const zs::window_settings*> windows;
   for (const auto& w : context.config.windows) windows.push_back(&w);
   return windows;
 }

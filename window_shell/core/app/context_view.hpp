@@ -18,7 +18,7 @@ namespace zs {
 
 class app_handle;
 
-std::vector<const zolvi::window_settings*> startup_windows(const zolvi::app_context& context);
+std::vector<const zs::window_settings*> startup_windows(const zolvi::app_context& context);
 nlohmann::json plugin_config(const zolvi::app_context& context, const std::string& plugin_name);
 std::vector<std::string> context_plugin_scripts(const zolvi::app_context& context);
 icon_view standard_window_icon(const zolvi::app_context& context);
