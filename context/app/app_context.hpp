@@ -12,7 +12,7 @@
 #include "context/app/app_config.hpp"
 #include "context/app/icon_image.hpp"
 #include "context/app/package_record.hpp"
-#include "context/access/access_authority.hpp"
+#include "window_shell/core/gate/access_authority.hpp"
 #include "window_shell/core/assets/asset_provider.hpp"
 
 namespace zolvi {
@@ -24,7 +24,7 @@ struct app_context {
   std::optional<icon_image> standard_window_icon;
   // The embedded front end, reached only through its interface.
   std::unique_ptr<zs::asset_provider> assets;
-  access_authority access;
+  zs::access_authority access;
   // Page scripts of the dialog, opener and os plug-ins, in that order; static
   // texts, borrowed for the whole run.
   std::optional<std::vector<std::string_view>> plugin_scripts;

@@ -6,7 +6,7 @@
 
 #include "context/app/app_context.hpp"
 #include "context/app/plugin_scripts.hpp"
-#include "context/access/access_authority.hpp"
+#include "context/access/launcher_capability.hpp"
 #include "context/app/unwrap.hpp"
 #include "context/assets/asset_table.hpp"
 #include "context/catalogue/permission_catalogue.hpp"
@@ -102,13 +102,13 @@ app_context build_app_context(const context_build_texts& texts) {
   package.build_package_name = build_package_name;
 
   // 10. The permission catalogue.
-  permission_catalogue catalogue = build_permission_catalogue();
+  zs::permission_catalogue catalogue = build_permission_catalogue();
 
   // 11. The resolved access list.
-  resolved_access_list access_list = build_resolved_access_list(catalogue);
+  zs::resolved_access_list access_list = build_resolved_access_list(catalogue);
 
   // 12. The access authority, from the catalogue and the access list.
-  access_authority access = new_access_authority(std::move(catalogue), std::move(access_list));
+  zs::access_authority access = zs::new_access_authority(std::move(catalogue), std::move(access_list));
 
   // 13. The finished record.
   const auto scripts = plugin_page_scripts();

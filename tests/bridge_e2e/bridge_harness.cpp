@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "context/access/capability.hpp"
+#include "context/access/launcher_capability.hpp"
 #include "context/app/app_context.hpp"
 #include "context/catalogue/permission_catalogue.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
     auto cap = zolvi::launcher_capability();
     cap.remote_urls = {remote_pattern};
     auto catalogue = zolvi::build_permission_catalogue();
-    auto list = zolvi::resolve_capability(cap, catalogue);
-    context.access = zolvi::new_access_authority(std::move(catalogue), std::move(list));
+    auto list = zs::resolve_capability(cap, catalogue);
+    context.access = zs::new_access_authority(std::move(catalogue), std::move(list));
   }
 
   auto builder = zs::new_app_builder();

@@ -11,7 +11,7 @@ namespace {
 
 using nlohmann::json;
 
-json catalogue_json(const zolvi::permission_catalogue& catalogue) {
+json catalogue_json(const zs::permission_catalogue& catalogue) {
   json plugins = json::array();
   std::size_t permissions = 0;
   for (const auto& [key, manifest] : catalogue) {

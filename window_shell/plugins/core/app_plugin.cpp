@@ -1,6 +1,6 @@
 // plugin:app|... : the application's name and versions.
 #include "context/app/app_context.hpp"
-#include "context/catalogue/permission_catalogue.hpp"
+#include "window_shell/core/gate/permission_catalogue.hpp"
 #include "window_shell/core/app/app_handle.hpp"
 #include "window_shell/plugins/core/core_plugins.hpp"
 
@@ -17,7 +17,7 @@ class app_plugin final : public plugin {
     auto text = [](const std::optional<std::string>& t) { return t ? nlohmann::json(*t) : nlohmann::json(); };
     if (command == "name") value = text(identity.product_name);
     else if (command == "version") value = text(identity.version);
-    else if (command == zolvi::framework_version_command) value = std::string(shell_version);
+    else if (command == zs::framework_version_command) value = std::string(shell_version);
     else return false;
     answer_invoke(std::move(request.channel), page_command_answer::success(std::move(value)));
     return true;
