@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "context/app/app_context.hpp"
+#include "window_shell/core/bridge/new_app_builder.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
 #include "tools/page_scripts/library_page_scripts.hpp"
 #include "window_shell/core/app/application.hpp"
@@ -59,6 +60,6 @@ int main(int argc, char** argv) {
     std::_Exit(0);
   };
   auto backend = zs::gtk::make_gtk_backend();
-  auto code = zs::run_application(std::move(builder.value()), std::move(context), *backend);
+  auto code = zs::run_application(std::move(builder.value()), zolvi::shell_config_of(std::move(context)), *backend);
   std::_Exit(code.ok() ? code.value() : 101);
 }

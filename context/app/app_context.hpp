@@ -12,8 +12,9 @@
 #include "context/app/app_config.hpp"
 #include "context/app/icon_image.hpp"
 #include "context/app/package_record.hpp"
-#include "window_shell/core/gate/access_authority.hpp"
+#include "window_shell/core/app/shell_config.hpp"
 #include "window_shell/core/assets/asset_provider.hpp"
+#include "window_shell/core/gate/access_authority.hpp"
 
 namespace zolvi {
 
@@ -41,5 +42,9 @@ struct context_build_texts {
 // zs::unwrap_failure when a build-time value does not parse.
 app_context build_app_context();
 app_context build_app_context(const context_build_texts& texts);
+
+// What the window shell reads of the context, made from it; the pages and the
+// access authority are moved over.
+zs::shell_config shell_config_of(app_context context);
 
 }  // namespace zolvi

@@ -13,6 +13,7 @@
 #include "context/access/launcher_capability.hpp"
 #include "context/app/app_context.hpp"
 #include "context/catalogue/permission_catalogue.hpp"
+#include "window_shell/core/bridge/new_app_builder.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
 #include "tests/support/folder_pages.hpp"
 #include "tools/page_scripts/library_page_scripts.hpp"
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
   };
 
   auto backend = zs::gtk::make_gtk_backend();
-  auto code = zs::run_application(std::move(builder.value()), std::move(context), *backend);
+  auto code = zs::run_application(std::move(builder.value()), zolvi::shell_config_of(std::move(context)), *backend);
   std::fflush(stdout);
   std::_Exit(code.ok() ? code.value() : 101);
 }

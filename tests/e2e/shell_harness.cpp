@@ -14,6 +14,7 @@
 
 #include "context/app/app_context.hpp"
 #include "context/assets/asset_table.hpp"
+#include "window_shell/core/bridge/new_app_builder.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/task_runtime.hpp"
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
   };
 
   auto backend = zs::gtk::make_gtk_backend();
-  auto code = zs::run_application(std::move(builder.value()), std::move(context), *backend);
+  auto code = zs::run_application(std::move(builder.value()), zolvi::shell_config_of(std::move(context)), *backend);
   if (!code.ok()) {
     std::fprintf(stderr, "%s: %s\n", std::string(zs::text::run_failed).c_str(), code.failure().text.c_str());
     return 101;

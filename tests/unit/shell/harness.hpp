@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "context/app/app_context.hpp"
+#include "window_shell/core/bridge/new_app_builder.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/testing/test_backend.hpp"
@@ -45,7 +46,7 @@ struct running_app {
 inline running_app start(zs::app_builder b, zolvi::app_context context, std::string origin = "zolvi://localhost") {
   running_app r;
   r.backend = std::make_unique<zs::testing::test_backend>(std::move(origin));
-  auto built = zs::application::build(std::move(b), std::move(context), *r.backend, {"com.zolvipc2.app", true});
+  auto built = zs::application::build(std::move(b), zolvi::shell_config_of(std::move(context)), *r.backend, {"com.zolvipc2.app", true});
   EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.failure().text);
   if (!built.ok()) return r;
   r.app = built.value();

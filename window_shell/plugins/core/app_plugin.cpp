@@ -1,5 +1,5 @@
 // plugin:app|... : the application's name and versions.
-#include "context/app/app_context.hpp"
+#include "window_shell/core/app/shell_config.hpp"
 #include "window_shell/core/gate/permission_catalogue.hpp"
 #include "window_shell/core/app/app_handle.hpp"
 #include "window_shell/plugins/core/core_plugins.hpp"
@@ -12,7 +12,7 @@ class app_plugin final : public plugin {
   std::string name() const override { return "app"; }
 
   bool handle_command(std::string_view command, page_command_request& request) override {
-    const auto& identity = request.caller.app().context().config.identity;
+    const auto& identity = request.caller.app().config().identity;
     nlohmann::json value;
     auto text = [](const std::optional<std::string>& t) { return t ? nlohmann::json(*t) : nlohmann::json(); };
     if (command == "name") value = text(identity.product_name);
