@@ -89,9 +89,9 @@ TEST(plugins, built_ins_first_then_the_list_each_with_its_settings_stopping_at_a
   zs::append_plugin(b, std::make_unique<recording_plugin>("dialog", log, true));
   zs::append_plugin(b, std::make_unique<recording_plugin>("opener", log));
   auto context = context_with({window("main")});
-  context.config.plugin_settings["os"] = {{"k", 1}};
+  context.plugin_settings["os"] = {{"k", 1}};
   zs::testing::test_backend backend;
-  auto built = zs::application::build(std::move(b), zolvi::shell_config_of(std::move(context)), backend, {});
+  auto built = zs::application::build(std::move(b), std::move(context), backend, {});
   ASSERT_FALSE(built.ok());
   EXPECT_EQ(built.failure().text, "dialog refused");
   EXPECT_EQ(log, (std::vector<std::string>{"window:null", "os:{\"k\":1}", "dialog:null"}));
