@@ -59,6 +59,7 @@ set(ZOLVI_WINDOWS_FOLDERS
     window_shell/core/opener
     window_shell/win32
     src/guard
+    window_shell/core/gate
     context/catalogue
     context/icons
     context/resources

@@ -3,15 +3,15 @@
 // map, which every check has to make anyway.
 #include <benchmark/benchmark.h>
 
-#include "context/access/access_authority.hpp"
+#include "context/access/launcher_capability.hpp"
 
 namespace {
 
-const zolvi::access_authority& authority() {
-  static const zolvi::access_authority built = [] {
+const zs::access_authority& authority() {
+  static const zs::access_authority built = [] {
     auto catalogue = zolvi::build_permission_catalogue();
     auto list = zolvi::build_resolved_access_list(catalogue);
-    return zolvi::new_access_authority(std::move(catalogue), std::move(list));
+    return zs::new_access_authority(std::move(catalogue), std::move(list));
   }();
   return built;
 }
@@ -37,7 +37,7 @@ BENCHMARK(floor_map_lookup);
 void local_check(benchmark::State& state) {
   auto origin = zs::page_origin::local();
   for (auto _ : state) {
-    auto grants = zolvi::check_command_access(authority(), key, "main", "main", origin);
+    auto grants = zs::check_command_access(authority(), key, "main", "main", origin);
     benchmark::DoNotOptimize(grants);
   }
 }
@@ -45,11 +45,11 @@ BENCHMARK(local_check);
 
 void remote_check(benchmark::State& state) {
   auto origin = remote_page();
-  bool admitted = zolvi::check_command_access(authority(), key, "manageWindow", "manageWindow", origin)
+  bool admitted = zs::check_command_access(authority(), key, "manageWindow", "manageWindow", origin)
                       .has_value();
   state.SetLabel(admitted ? "admitted" : "refused");
   for (auto _ : state) {
-    auto grants = zolvi::check_command_access(authority(), key, "manageWindow", "manageWindow", origin);
+    auto grants = zs::check_command_access(authority(), key, "manageWindow", "manageWindow", origin);
     benchmark::DoNotOptimize(grants);
   }
 }

@@ -10,7 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "context/app/app_context.hpp"
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/bridge/new_app_builder.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "tools/page_scripts/library_page_scripts.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/gtk/gtk_backend.hpp"
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
   }
   auto context = zolvi::build_app_context();
   auto main_window =
-      zolvi::read_window_settings(nlohmann::json{{"label", "main"}, {"url", "bench/round_trip.html?n=" + count}});
+      zs::read_window_settings(nlohmann::json{{"label", "main"}, {"url", "bench/round_trip.html?n=" + count}});
   if (!main_window.ok()) return 2;
   context.config.windows = {main_window.value()};
   context.assets = std::make_unique<bench_pages>(pages);
@@ -59,6 +60,6 @@ int main(int argc, char** argv) {
     std::_Exit(0);
   };
   auto backend = zs::gtk::make_gtk_backend();
-  auto code = zs::run_application(std::move(builder.value()), std::move(context), *backend);
+  auto code = zs::run_application(std::move(builder.value()), zolvi::shell_config_of(std::move(context)), *backend);
   std::_Exit(code.ok() ? code.value() : 101);
 }

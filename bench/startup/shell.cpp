@@ -11,6 +11,7 @@
 #include "context/app/app_context.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/window_builder.hpp"
+#include "window_shell/core/bridge/new_app_builder.hpp"
 #include "window_shell/gtk/gtk_backend.hpp"
 #include "paint_probe.hpp"
 
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
   auto backend = zs::gtk::make_gtk_backend();
   // Measured like the floor: web data in memory only.
   context.config.identity.identifier.clear();
-  auto code = zs::run_application(std::move(builder.value()), std::move(context), *backend);
+  auto code = zs::run_application(std::move(builder.value()), zolvi::shell_config_of(std::move(context)), *backend);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("peak_rss_kib %ld\n", usage.ru_maxrss);

@@ -10,7 +10,7 @@
 #include "context/app/build_settings.hpp"
 #include "context/app/bundle_settings.hpp"
 #include "context/app/security_settings.hpp"
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 
 namespace zolvi {
 
@@ -36,7 +36,7 @@ struct tray_icon_settings {
 
 struct app_config {
   app_identity identity;
-  std::vector<window_settings> windows;
+  std::vector<zs::window_settings> windows;
   security_settings security;
   std::optional<tray_icon_settings> tray_icon;
   // When true every page gets the page-API script that the plug-in page

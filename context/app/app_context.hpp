@@ -12,8 +12,9 @@
 #include "context/app/app_config.hpp"
 #include "context/app/icon_image.hpp"
 #include "context/app/package_record.hpp"
-#include "context/access/access_authority.hpp"
+#include "window_shell/core/app/shell_config.hpp"
 #include "window_shell/core/assets/asset_provider.hpp"
+#include "window_shell/core/gate/access_authority.hpp"
 
 namespace zolvi {
 
@@ -24,7 +25,7 @@ struct app_context {
   std::optional<icon_image> standard_window_icon;
   // The embedded front end, reached only through its interface.
   std::unique_ptr<zs::asset_provider> assets;
-  access_authority access;
+  zs::access_authority access;
   // Page scripts of the dialog, opener and os plug-ins, in that order; static
   // texts, borrowed for the whole run.
   std::optional<std::vector<std::string_view>> plugin_scripts;
@@ -41,5 +42,9 @@ struct context_build_texts {
 // zs::unwrap_failure when a build-time value does not parse.
 app_context build_app_context();
 app_context build_app_context(const context_build_texts& texts);
+
+// What the window shell reads of the context, made from it; the pages and the
+// access authority are moved over.
+zs::shell_config shell_config_of(app_context context);
 
 }  // namespace zolvi

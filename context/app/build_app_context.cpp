@@ -6,7 +6,7 @@
 
 #include "context/app/app_context.hpp"
 #include "context/app/plugin_scripts.hpp"
-#include "context/access/access_authority.hpp"
+#include "context/access/launcher_capability.hpp"
 #include "context/app/unwrap.hpp"
 #include "context/assets/asset_table.hpp"
 #include "context/catalogue/permission_catalogue.hpp"
@@ -22,11 +22,11 @@ constexpr std::string_view build_package_name = "zolvi_pc_2";
 
 // main shows the welcome page: centred, fixed in size, without developer
 // tools; every other setting keeps its default.
-window_settings main_window() {
-  window_settings main;
+zs::window_settings main_window() {
+  zs::window_settings main;
   main.label = "main";
   main.create = true;
-  main.url = application_path{"index.html"};
+  main.url = zs::application_path{"index.html"};
   main.center = true;
   main.width = 900;
   main.height = 600;
@@ -49,7 +49,7 @@ app_context build_app_context(const context_build_texts& texts) {
   identity.identifier = "com.zolvipc2.app";
 
   // 2. The window list: only main.
-  std::vector<window_settings> windows;
+  std::vector<zs::window_settings> windows;
   windows.push_back(main_window());
 
   // 3. Security: the policy text is kept as configured; it is split per page.
@@ -102,13 +102,13 @@ app_context build_app_context(const context_build_texts& texts) {
   package.build_package_name = build_package_name;
 
   // 10. The permission catalogue.
-  permission_catalogue catalogue = build_permission_catalogue();
+  zs::permission_catalogue catalogue = build_permission_catalogue();
 
   // 11. The resolved access list.
-  resolved_access_list access_list = build_resolved_access_list(catalogue);
+  zs::resolved_access_list access_list = build_resolved_access_list(catalogue);
 
   // 12. The access authority, from the catalogue and the access list.
-  access_authority access = new_access_authority(std::move(catalogue), std::move(access_list));
+  zs::access_authority access = zs::new_access_authority(std::move(catalogue), std::move(access_list));
 
   // 13. The finished record.
   const auto scripts = plugin_page_scripts();

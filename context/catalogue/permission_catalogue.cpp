@@ -6,6 +6,13 @@
 namespace zolvi {
 namespace {
 
+using zs::framework_version_command;
+using zs::ordered_map;
+using zs::permission;
+using zs::permission_catalogue;
+using zs::permission_set;
+using zs::plugin_manifest;
+
 using names = std::vector<std::string_view>;
 
 constexpr std::string_view core_plugin_default_description = "Default permissions for the plugin.";
@@ -227,7 +234,7 @@ std::string core_default_description() {
 
 }  // namespace
 
-permission_catalogue build_permission_catalogue() {
+zs::permission_catalogue build_permission_catalogue() {
   permission_catalogue catalogue;
 
   plugin_manifest core;
@@ -247,44 +254,6 @@ permission_catalogue build_permission_catalogue() {
 
   catalogue.emplace(os_plugin.key, manifest_of(os_plugin));
   return catalogue;
-}
-
-permission_reference split_permission_reference(std::string_view reference,
-                                                std::string_view own_plugin) {
-  const auto colon = reference.rfind(':');
-  if (colon == std::string_view::npos) return {own_plugin, reference};
-  return {reference.substr(0, colon), reference.substr(colon + 1)};
-}
-
-std::string command_key_for(std::string_view plugin, std::string_view command) {
-  constexpr std::string_view core_prefix = "core:";
-  if (plugin.starts_with(core_prefix)) plugin.remove_prefix(core_prefix.size());
-  std::string key = "plugin:";
-  key.append(plugin).append("|").append(command);
-  return key;
-}
-
-const plugin_manifest* find_plugin(const permission_catalogue& catalogue, std::string_view plugin) {
-  auto it = catalogue.find(plugin);
-  return it == catalogue.end() ? nullptr : &it->second;
-}
-
-const permission* find_permission(const permission_catalogue& catalogue, std::string_view plugin,
-                                  std::string_view identifier) {
-  const plugin_manifest* manifest = find_plugin(catalogue, plugin);
-  if (!manifest) return nullptr;
-  auto it = manifest->permissions.find(identifier);
-  return it == manifest->permissions.end() ? nullptr : &it->second;
-}
-
-const permission_set* find_permission_set(const permission_catalogue& catalogue,
-                                          std::string_view plugin, std::string_view identifier) {
-  const plugin_manifest* manifest = find_plugin(catalogue, plugin);
-  if (!manifest) return nullptr;
-  if (manifest->default_set && identifier == manifest->default_set->identifier)
-    return &*manifest->default_set;
-  auto it = manifest->named_sets.find(identifier);
-  return it == manifest->named_sets.end() ? nullptr : &it->second;
 }
 
 }  // namespace zolvi

@@ -9,6 +9,7 @@
 #include "src/lib/launcher.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/texts.hpp"
+#include "window_shell/core/bridge/new_app_builder.hpp"
 #include "window_shell/plugins/dialog/dialog_plugin.hpp"
 #include "window_shell/plugins/opener/opener_plugin.hpp"
 #include "window_shell/plugins/os/os_plugin.hpp"
@@ -82,7 +83,7 @@ int run_launcher(zs::backend& platform) {
     end_process(101);
   }
 
-  auto run = zs::run_application(std::move(builder).value(), std::move(*job.context), platform);
+  auto run = zs::run_application(std::move(builder).value(), shell_config_of(std::move(*job.context)), platform);
   if (!run.ok()) {
     std::fprintf(stderr, "%.*s: %s\n", int(zs::text::run_failed.size()), zs::text::run_failed.data(),
                  run.failure().text.c_str());

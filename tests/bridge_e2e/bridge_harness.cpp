@@ -10,10 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "context/access/capability.hpp"
+#include "context/access/launcher_capability.hpp"
 #include "context/app/app_context.hpp"
 #include "context/catalogue/permission_catalogue.hpp"
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/bridge/new_app_builder.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "tests/support/folder_pages.hpp"
 #include "tools/page_scripts/library_page_scripts.hpp"
 #include "window_shell/core/app/application.hpp"
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
   auto context = zolvi::build_app_context();
   context.config.windows.clear();
   for (const auto& [label, address] : windows) {
-    auto settings = zolvi::read_window_settings(nlohmann::json{{"label", label}, {"url", address}});
+    auto settings = zs::read_window_settings(nlohmann::json{{"label", label}, {"url", address}});
     if (!settings.ok()) {
       std::fprintf(stderr, "window %s: %s\n", label.c_str(), settings.failure().text.c_str());
       return 2;
@@ -57,8 +58,8 @@ int main(int argc, char** argv) {
     auto cap = zolvi::launcher_capability();
     cap.remote_urls = {remote_pattern};
     auto catalogue = zolvi::build_permission_catalogue();
-    auto list = zolvi::resolve_capability(cap, catalogue);
-    context.access = zolvi::new_access_authority(std::move(catalogue), std::move(list));
+    auto list = zs::resolve_capability(cap, catalogue);
+    context.access = zs::new_access_authority(std::move(catalogue), std::move(list));
   }
 
   auto builder = zs::new_app_builder();
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
   };
 
   auto backend = zs::gtk::make_gtk_backend();
-  auto code = zs::run_application(std::move(builder.value()), std::move(context), *backend);
+  auto code = zs::run_application(std::move(builder.value()), zolvi::shell_config_of(std::move(context)), *backend);
   std::fflush(stdout);
   std::_Exit(code.ok() ? code.value() : 101);
 }

@@ -14,7 +14,8 @@
 
 #include "context/app/app_context.hpp"
 #include "context/assets/asset_table.hpp"
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/bridge/new_app_builder.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/task_runtime.hpp"
 #include "window_shell/core/app/texts.hpp"
@@ -78,7 +79,7 @@ void command_loop(zs::app_handle app) {
     zs::detach_task(zs::spawn_task([app, verb, rest] {
       if (verb == "open") {
         auto options = nlohmann::json::parse(rest, nullptr, false);
-        auto settings = zolvi::read_window_settings(options);
+        auto settings = zs::read_window_settings(options);
         if (!settings.ok()) return emit({{"event", "opened"}, {"error", settings.failure().text}});
         auto built = zs::build_window_from_settings(app, settings.value());
         if (!built.ok()) return emit({{"event", "opened"}, {"error", built.failure().text}});
@@ -106,7 +107,7 @@ void command_loop(zs::app_handle app) {
 int main(int argc, char** argv) {
   std::string pages = ".";
   std::string veto_once;
-  std::vector<zolvi::window_settings> windows;
+  std::vector<zs::window_settings> windows;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--pages" && i + 1 < argc) {
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--veto-once" && i + 1 < argc) {
       veto_once = argv[++i];
     } else {
-      auto settings = zolvi::read_window_settings(nlohmann::json::parse(arg, nullptr, false));
+      auto settings = zs::read_window_settings(nlohmann::json::parse(arg, nullptr, false));
       if (!settings.ok()) {
         std::fprintf(stderr, "bad window options: %s\n", settings.failure().text.c_str());
         return 2;
@@ -161,7 +162,7 @@ int main(int argc, char** argv) {
   };
 
   auto backend = zs::gtk::make_gtk_backend();
-  auto code = zs::run_application(std::move(builder.value()), std::move(context), *backend);
+  auto code = zs::run_application(std::move(builder.value()), zolvi::shell_config_of(std::move(context)), *backend);
   if (!code.ok()) {
     std::fprintf(stderr, "%s: %s\n", std::string(zs::text::run_failed).c_str(), code.failure().text.c_str());
     return 101;

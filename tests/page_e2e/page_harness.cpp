@@ -11,7 +11,8 @@
 
 #include "context/app/app_context.hpp"
 #include "context/assets/asset_table.hpp"
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/bridge/new_app_builder.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "tests/support/folder_pages.hpp"
 #include "tools/page_scripts/library_page_scripts.hpp"
 #include "window_shell/core/app/application.hpp"
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
   }
 
   auto context = zolvi::build_app_context();
-  auto main_window = zolvi::read_window_settings(nlohmann::json{{"label", "main"}, {"url", "e2e/bridge.html"}});
+  auto main_window = zs::read_window_settings(nlohmann::json{{"label", "main"}, {"url", "e2e/bridge.html"}});
   if (!main_window.ok()) return 2;
   context.config.windows = {main_window.value()};
   context.assets = std::make_unique<zolvi::testing::folder_pages>(pages);
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
   };
 
   auto backend = zs::gtk::make_gtk_backend();
-  auto code = zs::run_application(std::move(builder.value()), std::move(context), *backend);
+  auto code = zs::run_application(std::move(builder.value()), zolvi::shell_config_of(std::move(context)), *backend);
   std::fflush(stdout);
   std::_Exit(code.ok() ? code.value() : 101);
 }

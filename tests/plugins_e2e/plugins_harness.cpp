@@ -13,10 +13,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "context/access/capability.hpp"
+#include "context/access/launcher_capability.hpp"
 #include "context/app/app_context.hpp"
 #include "context/catalogue/permission_catalogue.hpp"
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/bridge/new_app_builder.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "tests/support/folder_pages.hpp"
 #include "tools/page_scripts/library_page_scripts.hpp"
 #include "window_shell/core/app/application.hpp"
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
   auto context = zolvi::build_app_context();
   context.config.windows.clear();
   for (const auto& w : windows) {
-    auto settings = zolvi::read_window_settings(
+    auto settings = zs::read_window_settings(
         nlohmann::json{{"label", w.label}, {"url", w.address}, {"title", w.title}, {"width", 640}, {"height", 480}});
     if (!settings.ok()) {
       std::fprintf(stderr, "window %s: %s\n", w.label.c_str(), settings.failure().text.c_str());
@@ -122,8 +123,8 @@ int main(int argc, char** argv) {
     auto cap = zolvi::launcher_capability();
     cap.remote_urls = {remote_pattern};
     auto catalogue = zolvi::build_permission_catalogue();
-    auto list = zolvi::resolve_capability(cap, catalogue);
-    context.access = zolvi::new_access_authority(std::move(catalogue), std::move(list));
+    auto list = zs::resolve_capability(cap, catalogue);
+    context.access = zs::new_access_authority(std::move(catalogue), std::move(list));
   }
   print({{"event", "started"}, {"dialog_title", context.package.name}});
 
@@ -138,6 +139,6 @@ int main(int argc, char** argv) {
 
   std::thread(read_driver).detach();
   auto backend = zs::gtk::make_gtk_backend();
-  auto code = zs::run_application(std::move(builder.value()), std::move(context), *backend);
+  auto code = zs::run_application(std::move(builder.value()), zolvi::shell_config_of(std::move(context)), *backend);
   end(code.ok() ? code.value() : 101);
 }

@@ -6,18 +6,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "context/access/access_authority.hpp"
+#include "context/access/launcher_capability.hpp"
 #include "tests/probe/probe.hpp"
 #include "window_shell/core/gate/access_gate.hpp"
 #include "window_shell/core/gate/opener_scope.hpp"
 
 namespace {
 
-const zolvi::access_authority& launcher_authority() {
-  static const zolvi::access_authority built = [] {
+const zs::access_authority& launcher_authority() {
+  static const zs::access_authority built = [] {
     auto catalogue = zolvi::build_permission_catalogue();
     auto list = zolvi::build_resolved_access_list(catalogue);
-    return zolvi::new_access_authority(std::move(catalogue), std::move(list));
+    return zs::new_access_authority(std::move(catalogue), std::move(list));
   }();
   return built;
 }

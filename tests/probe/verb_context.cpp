@@ -11,7 +11,7 @@ namespace {
 
 using nlohmann::json;
 
-json catalogue_json(const zolvi::permission_catalogue& catalogue) {
+json catalogue_json(const zs::permission_catalogue& catalogue) {
   json plugins = json::array();
   std::size_t permissions = 0;
   for (const auto& [key, manifest] : catalogue) {
@@ -25,7 +25,7 @@ int context_verb(const std::vector<std::string>&) {
   const zolvi::app_context context = zolvi::build_app_context();
   const auto& config = context.config;
   json windows = json::array();
-  for (const auto& w : config.windows) windows.push_back(zolvi::window_settings_to_json(w));
+  for (const auto& w : config.windows) windows.push_back(zs::window_settings_to_json(w));
   const auto& policy = config.security.content_security_policy;
   json scripts = json::array();
   for (auto script : context.plugin_scripts.value_or(std::vector<std::string_view>{}))

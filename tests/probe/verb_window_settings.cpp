@@ -2,7 +2,7 @@
 // page-address JSON ORIGIN: the kind of the address and what the web view loads.
 #include <iostream>
 
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "tests/probe/probe.hpp"
 
 namespace {
@@ -31,12 +31,12 @@ zolvi::probe::register_verb window_settings_verb(
       }
       json options;
       if (!parse_argument(args[0], options)) return 2;
-      auto settings = zolvi::read_window_settings(options);
+      auto settings = zs::read_window_settings(options);
       if (!settings.ok()) {
         print({{"error", settings.failure().text}});
         return 0;
       }
-      print({{"ok", zolvi::window_settings_to_json(settings.value())}});
+      print({{"ok", zs::window_settings_to_json(settings.value())}});
       return 0;
     });
 
@@ -48,19 +48,19 @@ zolvi::probe::register_verb page_address_verb(
       }
       json value;
       if (!parse_argument(args[0], value)) return 2;
-      auto address = zolvi::read_page_address(value);
+      auto address = zs::read_page_address(value);
       if (!address.ok()) {
         print({{"error", address.failure().text}});
         return 0;
       }
-      auto resolved = zolvi::resolve_page_address(address.value(), args[1]);
+      auto resolved = zs::resolve_page_address(address.value(), args[1]);
       if (!resolved.ok()) {
         print({{"error", resolved.failure().text},
-               {"kind", std::string(zolvi::page_address_kind(address.value()))}});
+               {"kind", std::string(zs::page_address_kind(address.value()))}});
         return 0;
       }
       print({{"ok",
-              {{"kind", std::string(zolvi::page_address_kind(address.value()))},
+              {{"kind", std::string(zs::page_address_kind(address.value()))},
                {"address", resolved.value()}}}});
       return 0;
     });

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/core/app/window_record.hpp"
 #include "window_shell/gtk/file_dialog.hpp"
 #include "window_shell/gtk/glib_ownership.hpp"
@@ -115,7 +115,7 @@ class gtk_backend final : public backend {
     return create_gtk_window(*host_, *this, record, spec, context);
   }
 
-  std::vector<std::string> unapplied_settings(const zolvi::window_settings& settings) const override {
+  std::vector<std::string> unapplied_settings(const zs::window_settings& settings) const override {
     return gtk_unapplied_settings(settings);
   }
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <memory>
 
-#include "context/window_settings/window_limits.hpp"
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/window_settings/window_limits.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/window_record.hpp"
 #include "window_shell/core/bridge/page_message.hpp"
@@ -26,7 +26,7 @@ constexpr const char* shell_world = "zolvi-shell";
 
 using user_script = glib_owned<WebKitUserScript, webkit_user_script_unref>;
 
-GdkRGBA to_gdk(const zolvi::rgba_color& c) {
+GdkRGBA to_gdk(const zs::rgba_color& c) {
   return GdkRGBA{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
 }
 
@@ -175,7 +175,7 @@ class gtk_native_window final : public native_window {
     if (s.theme) {
       // GTK 3 chooses light or dark per screen, not per window.
       g_object_set(gtk_settings_get_for_screen(gtk_widget_get_screen(window_)), "gtk-application-prefer-dark-theme",
-                   gboolean(*s.theme == zolvi::window_theme::dark), nullptr);
+                   gboolean(*s.theme == zs::window_theme::dark), nullptr);
     }
     if (spec.parent) {
       auto* parent = static_cast<gtk_native_window*>(spec.parent);
@@ -246,7 +246,7 @@ class gtk_native_window final : public native_window {
   }
 
  private:
-  void apply_size_limits(const zolvi::window_settings& s) {
+  void apply_size_limits(const zs::window_settings& s) {
     GdkGeometry geometry{};
     int hints = 0;
     if (s.min_width || s.min_height) {
@@ -383,7 +383,7 @@ class gtk_native_window final : public native_window {
       default: return FALSE;
     }
     // The keys reach the same zoom factors a page may set, and no further.
-    zoom = std::clamp(zoom, zolvi::window_limits::min_zoom, zolvi::window_limits::max_zoom);
+    zoom = std::clamp(zoom, zs::window_limits::min_zoom, zs::window_limits::max_zoom);
     webkit_web_view_set_zoom_level(self->view_, zoom);
     return TRUE;
   }
@@ -451,7 +451,7 @@ class gtk_native_window final : public native_window {
   backend_host& host_;
   backend& owner_;
   window_record& record_;
-  zolvi::window_settings settings_;
+  zs::window_settings settings_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::unique_ptr<web_process_recovery> recovery_;
@@ -477,12 +477,12 @@ window_record* record_of(WebKitWebView* view) {
   return static_cast<window_record*>(g_object_get_data(G_OBJECT(view), record_key));
 }
 
-std::vector<std::string> gtk_unapplied_settings(const zolvi::window_settings& s) {
+std::vector<std::string> gtk_unapplied_settings(const zs::window_settings& s) {
   std::vector<std::string> names;
   if (s.content_protected) names.push_back("content_protected");
   if (!s.shadow) names.push_back("shadow");
   if (s.window_effects) names.push_back("window_effects");
-  if (s.title_bar_style != zolvi::title_bar_style::visible) names.push_back("title_bar_style");
+  if (s.title_bar_style != zs::title_bar_style::visible) names.push_back("title_bar_style");
   if (s.hidden_title) names.push_back("hidden_title");
   if (s.tabbing_identifier) names.push_back("tabbing_identifier");
   if (s.accept_first_mouse) names.push_back("accept_first_mouse");

@@ -8,7 +8,7 @@
 
 #include "window_shell/core/app/backend.hpp"
 
-namespace zolvi {
+namespace zs {
 struct window_settings;
 }
 
@@ -21,6 +21,6 @@ result<std::unique_ptr<native_window>> create_gtk_window(backend_host& host, bac
 window_record* record_of(WebKitWebView* view);
 
 // Names of the fields whose value this backend reads and keeps but cannot apply.
-std::vector<std::string> gtk_unapplied_settings(const zolvi::window_settings& settings);
+std::vector<std::string> gtk_unapplied_settings(const zs::window_settings& settings);
 
 }  // namespace zs::gtk

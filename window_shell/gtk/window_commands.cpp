@@ -33,7 +33,7 @@ GdkWindowState state_of(GtkWindow* window) {
 }  // namespace
 
 result<nlohmann::json> run_window_command(GtkWindow* window, WebKitWebView* view,
-                                          const zolvi::window_settings& settings, std::string_view command,
+                                          const zs::window_settings& settings, std::string_view command,
                                           const nlohmann::json& arguments) {
   GtkWidget* widget = GTK_WIDGET(window);
   const int scale = gtk_widget_get_scale_factor(widget);

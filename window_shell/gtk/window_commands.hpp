@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/core/base/result.hpp"
 
 namespace zs::gtk {
@@ -15,7 +15,7 @@ namespace zs::gtk {
 // Loop thread. `arguments` are the page's, already checked by the plug-in.
 // Sizes and positions are answered in physical pixels.
 result<nlohmann::json> run_window_command(GtkWindow* window, WebKitWebView* view,
-                                          const zolvi::window_settings& settings, std::string_view command,
+                                          const zs::window_settings& settings, std::string_view command,
                                           const nlohmann::json& arguments);
 
 // Loop thread. The web view's own size and place inside its window

@@ -118,7 +118,7 @@ result<std::unique_ptr<native_window>> test_backend::create_window(window_record
   return std::unique_ptr<native_window>(std::make_unique<test_native_window>(*this, state, record));
 }
 
-std::vector<std::string> test_backend::unapplied_settings(const zolvi::window_settings&) const { return {}; }
+std::vector<std::string> test_backend::unapplied_settings(const zs::window_settings&) const { return {}; }
 
 std::size_t test_backend::run_pending() {
   std::size_t ran = 0;

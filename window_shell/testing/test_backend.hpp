@@ -19,14 +19,14 @@
 
 #include "window_shell/core/app/backend.hpp"
 #include "window_shell/core/app/page_command.hpp"
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 
 namespace zs::testing {
 
 // What a window would show; kept after destruction for inspection.
 struct test_window_state {
   std::string label;
-  zolvi::window_settings settings;
+  zs::window_settings settings;
   std::string address;                      // the first page
   std::vector<std::string> startup_scripts;
   std::vector<std::string> shell_world_scripts;
@@ -55,7 +55,7 @@ class test_backend final : public backend {
   bool post(std::function<void()> work) override;
   bool on_loop_thread() const override;
   result<std::unique_ptr<native_window>> create_window(window_record& record, const window_spec& spec) override;
-  std::vector<std::string> unapplied_settings(const zolvi::window_settings& settings) const override;
+  std::vector<std::string> unapplied_settings(const zs::window_settings& settings) const override;
   // The folders a test hands the path plug-in; none unless given.
   std::shared_ptr<const system_folders> folders() const override { return given_folders; }
   std::shared_ptr<const system_folders> given_folders;

@@ -3,7 +3,7 @@
 import { make_area, operation } from './page_area.js';
 
 // The app plug-in's command that answers the window shell's own version; the
-// host names it the same (zolvi::framework_version_command).
+// host names it the same (zs::framework_version_command).
 export const shell_version_command = 'shell_version';
 
 export const app_operations = Object.freeze([

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "context/window_settings/window_limits.hpp"
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/window_settings/window_limits.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 
 namespace {
 
@@ -15,23 +15,23 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-void check_size(const std::optional<double>& value) { check(!value || zolvi::window_limits::is_size(*value)); }
+void check_size(const std::optional<double>& value) { check(!value || zs::window_limits::is_size(*value)); }
 void check_position(const std::optional<double>& value) {
-  check(!value || zolvi::window_limits::is_position(*value));
+  check(!value || zs::window_limits::is_position(*value));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  (void)zolvi::parse_hex_color(text);
+  (void)zs::parse_hex_color(text);
 
   auto value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return 0;
 
-  auto settings = zolvi::read_window_settings(value);
+  auto settings = zs::read_window_settings(value);
   if (settings.ok()) {
-    auto again = zolvi::read_window_settings(zolvi::window_settings_to_json(settings.value()));
+    auto again = zs::read_window_settings(zs::window_settings_to_json(settings.value()));
     check(again.ok());
     check(again.value() == settings.value());
     const auto& s = settings.value();
@@ -41,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_position(s.x);
     check_position(s.y);
     for (auto origin : {"zolvi://localhost", "http://zolvi.localhost"})
-      (void)zolvi::resolve_page_address(settings->url, origin);
+      (void)zs::resolve_page_address(settings->url, origin);
   } else {
     check(!settings.failure().text.empty());
   }
 
-  (void)zolvi::read_color(value);
-  (void)zolvi::read_window_effects(value);
-  if (auto address = zolvi::read_page_address(value); address.ok())
-    (void)zolvi::resolve_page_address(address.value(), "zolvi://localhost");
+  (void)zs::read_color(value);
+  (void)zs::read_window_effects(value);
+  if (auto address = zs::read_page_address(value); address.ok())
+    (void)zs::resolve_page_address(address.value(), "zolvi://localhost");
   return 0;
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "context/access/access_authority.hpp"
+#include "context/access/launcher_capability.hpp"
 #include "tests/unit/access/fixture.hpp"
 #include "tests/unit/access/granted_keys.hpp"
 
@@ -20,7 +20,7 @@ struct expectation {
 
 void expect_check(const std::string& key, const std::string& window, const zs::page_origin& origin,
                   const expectation& want, const std::string& where) {
-  auto grants = zolvi::check_command_access(authority(), key, window, window, origin);
+  auto grants = zs::check_command_access(authority(), key, window, window, origin);
   if (!want.admitted) {
     EXPECT_FALSE(grants.has_value()) << key << " in " << window << " from " << where;
     return;
@@ -101,7 +101,7 @@ TEST(access_check, keys_outside_the_list_are_refused_to_every_page) {
         "plugin:", "get_tauri_key", "open_window", "open_default_brower", ""}) {
     for (const auto& origin : origins) {
       for (const char* window : windows) {
-        EXPECT_FALSE(zolvi::check_command_access(authority(), key, window, window, origin))
+        EXPECT_FALSE(zs::check_command_access(authority(), key, window, window, origin))
             << key << " in " << window;
       }
     }
@@ -109,23 +109,23 @@ TEST(access_check, keys_outside_the_list_are_refused_to_every_page) {
 }
 
 TEST(access_check, a_refusal_that_matches_the_origin_wins_over_a_grant) {
-  zolvi::access_authority a = authority();
+  zs::access_authority a = authority();
   // Narrow the refusal to the local grant: remote pages get the grant back.
   auto& refusal = a.refused_commands.at(access_fixture::refused_key);
   refusal.resize(1);
-  EXPECT_FALSE(zolvi::check_command_access(a, access_fixture::refused_key, "main", "main",
+  EXPECT_FALSE(zs::check_command_access(a, access_fixture::refused_key, "main", "main",
                                            zs::page_origin::local()));
-  auto remote_grants = zolvi::check_command_access(a, access_fixture::refused_key, "main", "main",
+  auto remote_grants = zs::check_command_access(a, access_fixture::refused_key, "main", "main",
                                                    remote("https://manage.zolvi.example/"));
   ASSERT_TRUE(remote_grants.has_value());
   EXPECT_EQ(remote_grants->size(), 1u);
 }
 
 TEST(access_check, labels_decide_when_no_web_view_pattern_admits) {
-  zolvi::access_authority a = authority();
+  zs::access_authority a = authority();
   for (auto& g : a.granted_commands.at("plugin:window|close")) g.webview_patterns.clear();
   auto check = [&](const char* window, const char* webview) {
-    return zolvi::check_command_access(a, "plugin:window|close", window, webview,
+    return zs::check_command_access(a, "plugin:window|close", window, webview,
                                        zs::page_origin::local())
         .has_value();
   };

@@ -1,8 +1,7 @@
-#include "context/access/access_authority.hpp"
+#include "context/access/launcher_capability.hpp"
 
 #include <gtest/gtest.h>
 
-#include "context/access/capability.hpp"
 #include "tests/unit/access/fixture.hpp"
 #include "tests/unit/access/granted_keys.hpp"
 #include "zolvi/build_settings.hpp"
@@ -11,7 +10,7 @@ namespace {
 
 using access_fixture::authority;
 
-std::vector<std::string> keys_of(const zolvi::command_grant_map& m) {
+std::vector<std::string> keys_of(const zs::command_grant_map& m) {
   std::vector<std::string> out;
   for (const auto& [key, grants] : m) out.push_back(key);
   return out;
@@ -42,12 +41,12 @@ TEST(access_list, iteration_runs_in_byte_order_of_the_keys) {
   EXPECT_EQ(granted.begin()->first, "plugin:app|name");
   EXPECT_EQ(std::prev(granted.end())->first, "plugin:window|title");
   auto it = std::next(granted.begin());
-  EXPECT_EQ(it->first, "plugin:app|" + std::string(zolvi::framework_version_command));
+  EXPECT_EQ(it->first, "plugin:app|" + std::string(zs::framework_version_command));
   EXPECT_EQ(std::next(it)->first, "plugin:app|version");
 }
 
 TEST(access_list, every_key_holds_local_then_one_remote_grant_per_pattern) {
-  auto check_sequence = [](const std::string& key, const std::vector<zolvi::command_grant>& grants) {
+  auto check_sequence = [](const std::string& key, const std::vector<zs::command_grant>& grants) {
     ASSERT_EQ(grants.size(), 1 + access_fixture::remote_patterns.size()) << key;
     EXPECT_TRUE(grants[0].call_origin.is_local()) << key;
     EXPECT_TRUE(grants[0].call_origin.pattern_text.empty()) << key;
@@ -92,15 +91,15 @@ TEST(access_list, the_program_uses_its_configured_remote_patterns_in_order) {
   }
   // Two builds are the same list.
   auto again = zolvi::build_resolved_access_list(zolvi::build_permission_catalogue());
-  EXPECT_TRUE(zolvi::same_grants(list.granted_commands, again.granted_commands));
-  EXPECT_TRUE(zolvi::same_grants(list.refused_commands, again.refused_commands));
+  EXPECT_TRUE(zs::same_grants(list.granted_commands, again.granted_commands));
+  EXPECT_TRUE(zs::same_grants(list.refused_commands, again.refused_commands));
 }
 
 TEST(access_list, copies_of_a_grant_share_the_compiled_url_pattern) {
   const auto& grant = authority().granted_commands.at("plugin:event|emit")[1];
-  zolvi::command_grant copy = grant;
+  zs::command_grant copy = grant;
   EXPECT_EQ(copy.call_origin.pattern.get(), grant.call_origin.pattern.get());
-  EXPECT_TRUE(zolvi::same_grant(copy, grant));
+  EXPECT_TRUE(zs::same_grant(copy, grant));
 }
 
 TEST(access_list, a_permission_reached_twice_counts_once) {
@@ -108,7 +107,7 @@ TEST(access_list, a_permission_reached_twice_counts_once) {
   cap.remote_urls = access_fixture::remote_patterns;
   cap.permissions.push_back("opener:allow-default-urls");
   cap.permissions.push_back("core:window:default");
-  auto list = zolvi::resolve_capability(cap, zolvi::build_permission_catalogue());
+  auto list = zs::resolve_capability(cap, zolvi::build_permission_catalogue());
   EXPECT_EQ(list.granted_commands.size(), 106u);
   EXPECT_EQ(list.global_scopes.at("opener").allowed_entries.size(), 4u);
 }
@@ -119,14 +118,14 @@ TEST(access_list, a_pattern_or_permission_that_does_not_resolve_ends_the_build) 
   auto catalogue = zolvi::build_permission_catalogue();
   struct {
     const char* what;
-    void (*spoil)(zolvi::capability&);
+    void (*spoil)(zs::capability&);
   } cases[] = {
-      {"window pattern", [](zolvi::capability& c) { c.windows.push_back("main[z-a]"); }},
-      {"web-view pattern", [](zolvi::capability& c) { c.webviews = {"[*"}; }},
-      {"remote pattern", [](zolvi::capability& c) { c.remote_urls.push_back("https://[::1"); }},
-      {"remote pattern group", [](zolvi::capability& c) { c.remote_urls = {"https://(.*"}; }},
-      {"permission", [](zolvi::capability& c) { c.permissions.push_back("core:window:allow-fly"); }},
-      {"plug-in", [](zolvi::capability& c) { c.permissions.push_back("teleport:default"); }},
+      {"window pattern", [](zs::capability& c) { c.windows.push_back("main[z-a]"); }},
+      {"web-view pattern", [](zs::capability& c) { c.webviews = {"[*"}; }},
+      {"remote pattern", [](zs::capability& c) { c.remote_urls.push_back("https://[::1"); }},
+      {"remote pattern group", [](zs::capability& c) { c.remote_urls = {"https://(.*"}; }},
+      {"permission", [](zs::capability& c) { c.permissions.push_back("core:window:allow-fly"); }},
+      {"plug-in", [](zs::capability& c) { c.permissions.push_back("teleport:default"); }},
   };
   const std::string prefix = "called `Result::unwrap()` on an `Err` value: ";
   for (const auto& c : cases) {
@@ -134,7 +133,7 @@ TEST(access_list, a_pattern_or_permission_that_does_not_resolve_ends_the_build) 
     cap.remote_urls = access_fixture::remote_patterns;
     c.spoil(cap);
     try {
-      zolvi::resolve_capability(cap, catalogue);
+      zs::resolve_capability(cap, catalogue);
       ADD_FAILURE() << c.what << ": built anyway";
     } catch (const zs::unwrap_failure& e) {
       std::string message = e.what();

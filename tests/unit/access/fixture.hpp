@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "context/access/access_authority.hpp"
-#include "context/access/capability.hpp"
+#include "context/access/launcher_capability.hpp"
 #include "window_shell/core/url/url.hpp"
 
 namespace access_fixture {
@@ -16,13 +15,13 @@ inline const std::vector<std::string> remote_patterns = {
     "https://chat.zolvi.example/im/*",
 };
 
-inline const zolvi::access_authority& authority() {
-  static const zolvi::access_authority built = [] {
+inline const zs::access_authority& authority() {
+  static const zs::access_authority built = [] {
     auto cap = zolvi::launcher_capability();
     cap.remote_urls = remote_patterns;
     auto catalogue = zolvi::build_permission_catalogue();
-    auto list = zolvi::resolve_capability(cap, catalogue);
-    return zolvi::new_access_authority(std::move(catalogue), std::move(list));
+    auto list = zs::resolve_capability(cap, catalogue);
+    return zs::new_access_authority(std::move(catalogue), std::move(list));
   }();
   return built;
 }

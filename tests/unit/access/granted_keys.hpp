@@ -11,7 +11,7 @@ namespace access_fixture {
 inline std::vector<std::string> expected_granted_keys() {
   std::vector<std::string> keys = {
       "plugin:app|name",
-      "plugin:app|" + std::string(zolvi::framework_version_command),
+      "plugin:app|" + std::string(zs::framework_version_command),
       "plugin:app|version",
       "plugin:dialog|ask", "plugin:dialog|confirm", "plugin:dialog|message", "plugin:dialog|open",
       "plugin:dialog|save",

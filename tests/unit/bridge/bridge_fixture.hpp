@@ -12,6 +12,7 @@
 #include "context/app/app_context.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/bridge/command_bridge.hpp"
+#include "window_shell/core/bridge/new_app_builder.hpp"
 #include "window_shell/testing/test_backend.hpp"
 
 namespace bridge_test {
@@ -36,7 +37,7 @@ struct fixture {
     if (adjust) adjust(builder);
     auto context = zolvi::build_app_context();
     backend = std::make_unique<zs::testing::test_backend>(std::move(origin));
-    auto built = zs::application::build(std::move(builder), std::move(context), *backend, {"com.zolvipc2.app", true});
+    auto built = zs::application::build(std::move(builder), zolvi::shell_config_of(std::move(context)), *backend, {"com.zolvipc2.app", true});
     EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.failure().text);
     app = built.value();
     backend->run([a = app] { a->start(); });

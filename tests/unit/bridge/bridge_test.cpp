@@ -4,6 +4,7 @@
 
 #include "bridge_fixture.hpp"
 #include "window_shell/core/app/task_runtime.hpp"
+#include "window_shell/core/bridge/new_app_builder.hpp"
 
 using bridge_test::fixture;
 using nlohmann::json;
@@ -168,7 +169,7 @@ TEST(access_gate, judges_the_own_origin_of_either_backend_form_as_local) {
 TEST(access_gate, granted_commands_without_a_host_side_are_not_found) {
   fixture f;
   int checked = 0;
-  for (const auto& [key, grants] : f.app->context().access.granted_commands) {
+  for (const auto& [key, grants] : f.app->config().access.granted_commands) {
     for (std::string_view area : {"plugin:menu|", "plugin:tray|", "plugin:image|", "plugin:resources|"}) {
       if (!key.starts_with(area)) continue;
       EXPECT_EQ(text_of(f.one(f.message(key))), "Command " + key + " not found");

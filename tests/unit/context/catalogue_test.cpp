@@ -10,20 +10,20 @@
 
 namespace {
 
-using zolvi::permission_catalogue;
+using zs::permission_catalogue;
 
 const permission_catalogue& catalogue() {
   static const permission_catalogue built = zolvi::build_permission_catalogue();
   return built;
 }
 
-const zolvi::plugin_manifest& plugin(std::string_view key) {
-  const auto* found = zolvi::find_plugin(catalogue(), key);
+const zs::plugin_manifest& plugin(std::string_view key) {
+  const auto* found = zs::find_plugin(catalogue(), key);
   if (!found) throw std::runtime_error("no plug-in " + std::string(key));
   return *found;
 }
 
-std::vector<std::string> keys_of(const zolvi::ordered_map<zolvi::permission>& map) {
+std::vector<std::string> keys_of(const zs::ordered_map<zs::permission>& map) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : map) keys.push_back(key);
   return keys;
@@ -114,35 +114,35 @@ TEST(catalogue, key_order_edge_cases) {
 }
 
 TEST(catalogue, framework_version_key_sorts_between_name_and_version) {
-  const std::string key = zolvi::command_key_for("core:app", zolvi::framework_version_command);
+  const std::string key = zs::command_key_for("core:app", zs::framework_version_command);
   EXPECT_LT(std::string("plugin:app|name"), key);
   EXPECT_LT(key, std::string("plugin:app|version"));
   EXPECT_EQ(plugin("core:app").default_set->members[2], "allow-shell-version");
 }
 
 TEST(catalogue, underscores_stay_in_descriptions) {
-  const auto* p = zolvi::find_permission(catalogue(), "core:menu", "allow-set-as-windows-menu-for-nsapp");
+  const auto* p = zs::find_permission(catalogue(), "core:menu", "allow-set-as-windows-menu-for-nsapp");
   ASSERT_TRUE(p);
   EXPECT_EQ(*p->description,
             "Enables the set_as_windows_menu_for_nsapp command without any pre-configured scope.");
   EXPECT_EQ(p->commands_allowed, std::vector<std::string>{"set_as_windows_menu_for_nsapp"});
-  EXPECT_TRUE(zolvi::find_permission(catalogue(), "core:menu", "deny-set-as-windows-menu-for-nsapp"));
+  EXPECT_TRUE(zs::find_permission(catalogue(), "core:menu", "deny-set-as-windows-menu-for-nsapp"));
 }
 
 TEST(catalogue, lookups) {
-  EXPECT_FALSE(zolvi::find_permission(catalogue(), "core", "allow-close"));
-  EXPECT_FALSE(zolvi::find_permission_set(catalogue(), "core:window", "allow-close"));
-  EXPECT_FALSE(zolvi::find_plugin(catalogue(), "fs"));
-  EXPECT_TRUE(zolvi::find_permission(catalogue(), "os", "allow-hostname"));
-  EXPECT_TRUE(zolvi::find_permission(catalogue(), "opener", "allow-open-path"));
-  EXPECT_TRUE(zolvi::find_permission(catalogue(), "core:window", "allow-close"));
+  EXPECT_FALSE(zs::find_permission(catalogue(), "core", "allow-close"));
+  EXPECT_FALSE(zs::find_permission_set(catalogue(), "core:window", "allow-close"));
+  EXPECT_FALSE(zs::find_plugin(catalogue(), "fs"));
+  EXPECT_TRUE(zs::find_permission(catalogue(), "os", "allow-hostname"));
+  EXPECT_TRUE(zs::find_permission(catalogue(), "opener", "allow-open-path"));
+  EXPECT_TRUE(zs::find_permission(catalogue(), "core:window", "allow-close"));
 }
 
 TEST(catalogue, reference_splits_at_the_last_colon) {
   struct row {
     const char* reference;
     const char* own;
-    zolvi::permission_reference want;
+    zs::permission_reference want;
   };
   const row rows[] = {
       {"core:resources:default", "core", {"core:resources", "default"}},
@@ -151,10 +151,10 @@ TEST(catalogue, reference_splits_at_the_last_colon) {
       {"opener:allow-open-url", "core", {"opener", "allow-open-url"}},
   };
   for (const row& r : rows)
-    EXPECT_EQ(zolvi::split_permission_reference(r.reference, r.own), r.want) << r.reference;
+    EXPECT_EQ(zs::split_permission_reference(r.reference, r.own), r.want) << r.reference;
 
-  const auto ref = zolvi::split_permission_reference("core:resources:default", "core");
-  const auto* set = zolvi::find_permission_set(catalogue(), ref.plugin, ref.identifier);
+  const auto ref = zs::split_permission_reference("core:resources:default", "core");
+  const auto* set = zs::find_permission_set(catalogue(), ref.plugin, ref.identifier);
   ASSERT_TRUE(set);
   EXPECT_EQ(set->members, std::vector<std::string>{"allow-close"});
 }
@@ -164,18 +164,18 @@ TEST(catalogue, reference_splits_at_the_last_colon) {
 TEST(catalogue, default_sets_resolve_to_distinct_allowed_commands) {
   std::set<std::string> keys;
   std::size_t from_core = 0;
-  auto grant = [&](std::string_view plugin_key, const zolvi::permission_set& set, auto& self) -> void {
+  auto grant = [&](std::string_view plugin_key, const zs::permission_set& set, auto& self) -> void {
     for (const auto& member : set.members) {
-      const auto ref = zolvi::split_permission_reference(member, plugin_key);
-      if (const auto* nested = zolvi::find_permission_set(catalogue(), ref.plugin, ref.identifier)) {
+      const auto ref = zs::split_permission_reference(member, plugin_key);
+      if (const auto* nested = zs::find_permission_set(catalogue(), ref.plugin, ref.identifier)) {
         self(ref.plugin, *nested, self);
         continue;
       }
-      const auto* p = zolvi::find_permission(catalogue(), ref.plugin, ref.identifier);
+      const auto* p = zs::find_permission(catalogue(), ref.plugin, ref.identifier);
       ASSERT_TRUE(p) << member;
       EXPECT_TRUE(p->identifier.starts_with("allow-")) << member;
       for (const auto& c : p->commands_allowed)
-        EXPECT_TRUE(keys.insert(zolvi::command_key_for(ref.plugin, c)).second) << c;
+        EXPECT_TRUE(keys.insert(zs::command_key_for(ref.plugin, c)).second) << c;
     }
   };
   grant("core", *plugin("core").default_set, grant);
@@ -209,7 +209,7 @@ TEST(catalogue, default_set_texts) {
 }
 
 TEST(catalogue, opener_default_urls_and_schema) {
-  const auto* p = zolvi::find_permission(catalogue(), "opener", "allow-default-urls");
+  const auto* p = zs::find_permission(catalogue(), "opener", "allow-default-urls");
   ASSERT_TRUE(p);
   EXPECT_TRUE(p->commands_allowed.empty());
   EXPECT_TRUE(p->commands_denied.empty());
@@ -237,8 +237,8 @@ TEST(catalogue, opener_default_urls_and_schema) {
 }
 
 TEST(catalogue, command_keys) {
-  EXPECT_EQ(zolvi::command_key_for("core:window", "close"), "plugin:window|close");
-  EXPECT_EQ(zolvi::command_key_for("dialog", "ask"), "plugin:dialog|ask");
+  EXPECT_EQ(zs::command_key_for("core:window", "close"), "plugin:window|close");
+  EXPECT_EQ(zs::command_key_for("dialog", "ask"), "plugin:dialog|ask");
 }
 
 }  // namespace

@@ -141,15 +141,15 @@ const setting_case setting_cases[] = {
     {"app icon absent", [](auto& c) { return !c.app_icon; }},
     {"main window: its own column, every other field at its default",
      [](auto& c) {
-       zolvi::window_settings want;
+       zs::window_settings want;
        want.center = true;
        want.width = 900;
        want.resizable = false;
        want.maximizable = false;
        want.title = "Zolvi";
        want.devtools = false;
-       return c.config.windows == std::vector<zolvi::window_settings>{want} &&
-              std::get<zolvi::application_path>(c.config.windows[0].url).path == "index.html";
+       return c.config.windows == std::vector<zs::window_settings>{want} &&
+              std::get<zs::application_path>(c.config.windows[0].url).path == "index.html";
      }},
 };
 

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "context/app/app_context.hpp"
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/bridge/new_app_builder.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "src/lib/launcher.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/texts.hpp"
@@ -37,8 +38,8 @@ class scripted_dialog_plugin final : public zs::plugin {
   }
 };
 
-zolvi::window_settings window(std::string label) {
-  zolvi::window_settings w;
+zs::window_settings window(std::string label) {
+  zs::window_settings w;
   w.label = std::move(label);
   w.create = true;
   return w;
@@ -60,7 +61,7 @@ struct launcher {
     zolvi::app_context context{};
     context.config.identity.identifier = "com.zolvipc2.app";
     context.config.windows = {window("main"), window("manageWindow"), window("chatwindow")};
-    auto built = zs::application::build(std::move(builder), std::move(context), *backend, {"com.zolvipc2.app", true});
+    auto built = zs::application::build(std::move(builder), zolvi::shell_config_of(std::move(context)), *backend, {"com.zolvipc2.app", true});
     EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.failure().text);
     app = built.value();
     backend->run([a = app] { a->start(); });
@@ -356,7 +357,7 @@ TEST(close_confirmation, without_a_dialog_facility_the_task_stops_and_the_window
   auto bare_backend = std::make_unique<zs::testing::test_backend>();
   auto bare_builder = zs::new_app_builder();
   ASSERT_TRUE(bare_builder.ok());
-  auto bare = zs::application::build(std::move(bare_builder).value(), zolvi::app_context{}, *bare_backend, {"bare", true});
+  auto bare = zs::application::build(std::move(bare_builder).value(), zolvi::shell_config_of(zolvi::app_context{}), *bare_backend, {"bare", true});
   ASSERT_TRUE(bare.ok());
 
   testing::internal::CaptureStderr();

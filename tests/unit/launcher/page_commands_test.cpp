@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "context/app/app_context.hpp"
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "src/lib/launcher.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/opener/url_opener.hpp"
@@ -80,7 +80,7 @@ struct launcher {
     zs::app_builder builder = std::move(assembled).value();
     key = builder.page_call_key;
     builder.plugins.insert(builder.plugins.begin(), std::make_unique<recording_opener_plugin>(opener));
-    auto built = zs::application::build(std::move(builder), zolvi::build_app_context(), *backend,
+    auto built = zs::application::build(std::move(builder), zolvi::shell_config_of(zolvi::build_app_context()), *backend,
                                         {"com.zolvipc2.app", true});
     EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.failure().text);
     app = built.value();
@@ -167,7 +167,7 @@ TEST(launcher_commands, open_window_builds_a_900_by_600_window_or_brings_the_ope
   EXPECT_TRUE(opened.body.is_null());
   const zs::testing::test_window_state* extra = l.backend->window("extra");
   ASSERT_TRUE(extra);
-  const zolvi::window_settings defaults;
+  const zs::window_settings defaults;
   EXPECT_EQ(extra->address, "https://chat.zolvi.example/chat/");
   EXPECT_EQ(extra->settings.title, "额外窗口");
   EXPECT_EQ(extra->settings.width, 900.0);

@@ -152,5 +152,5 @@ TEST(page_api_script, names_every_command_of_the_core_plugins) {
         if (!names_command(script, command)) missing.push_back(plugin + " " + command);
   }
   EXPECT_EQ(missing, std::vector<std::string>{});
-  EXPECT_NE(script.find(std::string(zolvi::framework_version_command)), std::string_view::npos);
+  EXPECT_NE(script.find(std::string(zs::framework_version_command)), std::string_view::npos);
 }

@@ -110,7 +110,7 @@ TEST(dialog_commands, argument_errors_name_the_argument_and_the_command) {
 
 TEST(dialog_commands, a_box_answers_only_when_the_facility_does) {
   fixture f;
-  EXPECT_EQ(f.default_title, f.app->context().package.name);
+  EXPECT_EQ(f.default_title, zolvi::build_app_context().package.name);
   EXPECT_EQ(f.app->handle().get_managed_state<zs::message_dialog_facility>(), f.boxes);
 
   const auto before = f.reply_count();

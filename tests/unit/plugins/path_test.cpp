@@ -1,6 +1,7 @@
 #include <map>
 
 #include "plugin_fixture.hpp"
+#include "window_shell/core/bridge/new_app_builder.hpp"
 #include "window_shell/plugins/path/base_directory.hpp"
 #include "window_shell/plugins/path/path_plugin.hpp"
 #include "window_shell/plugins/path/path_text.hpp"
@@ -351,7 +352,7 @@ TEST(path_commands, the_application_folders_carry_the_configured_identifier) {
   context.config.identity.identifier = "org.example.other";
   zs::testing::test_backend backend;
   backend.given_folders = std::make_shared<fake_folders>();
-  auto built = zs::application::build(std::move(builder), std::move(context), backend,
+  auto built = zs::application::build(std::move(builder), zolvi::shell_config_of(std::move(context)), backend,
                                       {"org.example.other", true});
   ASSERT_TRUE(built.ok()) << built.failure().text;
   auto app = built.value();

@@ -39,7 +39,7 @@ TEST(start_up, builds_created_windows_in_order_then_runs_the_hook_once) {
 TEST(start_up, a_failing_window_or_hook_ends_the_loop_with_101) {
   struct row {
     const char* name;
-    std::vector<zolvi::window_settings> windows;
+    std::vector<zs::window_settings> windows;
     bool hook_fails;
   };
   const row rows[] = {
@@ -89,7 +89,7 @@ TEST(plugins, built_ins_first_then_the_list_each_with_its_settings_stopping_at_a
   zs::append_plugin(b, std::make_unique<recording_plugin>("dialog", log, true));
   zs::append_plugin(b, std::make_unique<recording_plugin>("opener", log));
   auto context = context_with({window("main")});
-  context.config.plugin_settings["os"] = {{"k", 1}};
+  context.plugin_settings["os"] = {{"k", 1}};
   zs::testing::test_backend backend;
   auto built = zs::application::build(std::move(b), std::move(context), backend, {});
   ASSERT_FALSE(built.ok());
@@ -120,18 +120,18 @@ TEST(page_scripts, every_window_gets_marker_labels_plugin_scripts_then_context_s
 TEST(windows, first_address_resolves_against_either_origin) {
   struct row {
     const char* origin;
-    zolvi::page_address url;
+    zs::page_address url;
     const char* expected;
   };
   const row rows[] = {
-      {"zolvi://localhost", zolvi::application_path{"index.html"}, "zolvi://localhost/"},
-      {"zolvi://localhost", zolvi::application_path{""}, "zolvi://localhost/"},
-      {"zolvi://localhost", zolvi::application_path{"?time=5"}, "zolvi://localhost/?time=5"},
-      {"zolvi://localhost", zolvi::application_path{"pages/a.html"}, "zolvi://localhost/pages/a.html"},
-      {"http://zolvi.localhost", zolvi::application_path{"index.html"}, "http://zolvi.localhost/"},
-      {"http://zolvi.localhost", zolvi::application_path{"pages/a"}, "http://zolvi.localhost/pages/a"},
-      {"http://zolvi.localhost", zolvi::application_path{"https://remote.example/x"}, "https://remote.example/x"},
-      {"zolvi://localhost", zolvi::external_address{"https://remote.example/"}, "https://remote.example/"},
+      {"zolvi://localhost", zs::application_path{"index.html"}, "zolvi://localhost/"},
+      {"zolvi://localhost", zs::application_path{""}, "zolvi://localhost/"},
+      {"zolvi://localhost", zs::application_path{"?time=5"}, "zolvi://localhost/?time=5"},
+      {"zolvi://localhost", zs::application_path{"pages/a.html"}, "zolvi://localhost/pages/a.html"},
+      {"http://zolvi.localhost", zs::application_path{"index.html"}, "http://zolvi.localhost/"},
+      {"http://zolvi.localhost", zs::application_path{"pages/a"}, "http://zolvi.localhost/pages/a"},
+      {"http://zolvi.localhost", zs::application_path{"https://remote.example/x"}, "https://remote.example/x"},
+      {"zolvi://localhost", zs::external_address{"https://remote.example/"}, "https://remote.example/"},
   };
   for (const auto& r : rows) {
     auto w = window("main");
@@ -151,15 +151,15 @@ TEST(windows, bad_builds_give_their_error_and_build_nothing) {
     return w;
   };
   struct row {
-    zolvi::window_settings settings;
+    zs::window_settings settings;
     std::string error;
   };
   const row rows[] = {
       {window("main"), zs::text::label_taken("main")},
       {window("two words"), zs::text::label_invalid("two words")},
       {with("child", [](auto& w) { w.parent = "nobody"; }), "window not found"},
-      {with("data", [](auto& w) { w.url = zolvi::application_path{"data:text/html,hi"}; }), ""},
-      {with("nohost", [](auto& w) { w.url = zolvi::application_path{"https://"}; }), ""},
+      {with("data", [](auto& w) { w.url = zs::application_path{"data:text/html,hi"}; }), ""},
+      {with("nohost", [](auto& w) { w.url = zs::application_path{"https://"}; }), ""},
   };
   for (const auto& row : rows) {
     auto built = zs::build_window_from_settings(app, row.settings);

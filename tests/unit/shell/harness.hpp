@@ -6,25 +6,26 @@
 
 #include <gtest/gtest.h>
 
-#include "context/app/app_context.hpp"
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/bridge/new_app_builder.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/core/app/application.hpp"
+#include "window_shell/core/app/shell_config.hpp"
 #include "window_shell/testing/test_backend.hpp"
 
 namespace shell_test {
 
-inline zolvi::window_settings window(std::string label, bool create = true) {
-  zolvi::window_settings w;
+inline zs::window_settings window(std::string label, bool create = true) {
+  zs::window_settings w;
   w.label = std::move(label);
   w.create = create;
   return w;
 }
 
-inline zolvi::app_context context_with(std::vector<zolvi::window_settings> windows) {
-  zolvi::app_context context{};
-  context.config.identity.identifier = "com.zolvipc2.app";
-  context.config.windows = std::move(windows);
-  return context;
+inline zs::shell_config context_with(std::vector<zs::window_settings> windows) {
+  zs::shell_config config{};
+  config.identity.identifier = "com.zolvipc2.app";
+  config.windows = std::move(windows);
+  return config;
 }
 
 inline zs::app_builder builder() {
@@ -42,7 +43,7 @@ struct running_app {
 };
 
 // Builds and starts; the start-up steps run inside the loop's start.
-inline running_app start(zs::app_builder b, zolvi::app_context context, std::string origin = "zolvi://localhost") {
+inline running_app start(zs::app_builder b, zs::shell_config context, std::string origin = "zolvi://localhost") {
   running_app r;
   r.backend = std::make_unique<zs::testing::test_backend>(std::move(origin));
   auto built = zs::application::build(std::move(b), std::move(context), *r.backend, {"com.zolvipc2.app", true});

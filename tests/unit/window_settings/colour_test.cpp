@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "context/window_settings/rgba_color.hpp"
+#include "window_shell/core/window_settings/rgba_color.hpp"
 
 namespace {
 
 using json = nlohmann::json;
-using zolvi::rgba_color;
+using zs::rgba_color;
 
 const std::string length_text =
     "Invalid hex color length, must be either 3, 6 or 8, for example: #fff, #ffffff, or "
@@ -30,7 +30,7 @@ TEST(hex_color, accepted_forms) {
       {"00000000", {0, 0, 0, 0}},
   };
   for (const auto& r : rows) {
-    auto colour = zolvi::parse_hex_color(r.text);
+    auto colour = zs::parse_hex_color(r.text);
     ASSERT_TRUE(colour.ok()) << r.text << ": " << colour.failure().text;
     EXPECT_EQ(colour.value(), r.colour) << r.text;
   }
@@ -56,7 +56,7 @@ TEST(hex_color, refused_forms) {
       {"a\xC3\xA9\xC3\xA9\xC3\xA9" "a", digit_text},  // pairs that split a character
   };
   for (const auto& r : rows) {
-    auto colour = zolvi::parse_hex_color(r.text);
+    auto colour = zs::parse_hex_color(r.text);
     ASSERT_FALSE(colour.ok()) << r.text;
     EXPECT_EQ(colour.failure().text, r.error) << r.text;
   }
@@ -78,7 +78,7 @@ TEST(read_color, every_form) {
       {R"({"red":1,"green":2,"blue":3,"alpha":null})", rgba_color{1, 2, 3, 255}},
   };
   for (const auto& r : rows) {
-    auto colour = zolvi::read_color(json::parse(r.json_text));
+    auto colour = zs::read_color(json::parse(r.json_text));
     ASSERT_TRUE(colour.ok()) << r.json_text << ": " << colour.failure().text;
     EXPECT_EQ(colour.value(), r.colour) << r.json_text;
   }
@@ -109,7 +109,7 @@ TEST(read_color, values_of_no_form) {
       {"255", no_form_text},
   };
   for (const auto& r : rows) {
-    auto colour = zolvi::read_color(json::parse(r.json_text));
+    auto colour = zs::read_color(json::parse(r.json_text));
     ASSERT_FALSE(colour.ok()) << r.json_text;
     EXPECT_EQ(colour.failure().text, r.error) << r.json_text;
   }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "context/window_settings/page_address.hpp"
+#include "window_shell/core/window_settings/page_address.hpp"
 
 namespace {
 
@@ -40,11 +40,11 @@ TEST(page_address, kinds_and_what_they_resolve_to) {
        "zolvi://localhost/other"},
   };
   for (const auto& r : rows) {
-    auto address = zolvi::read_page_address(json(r.text));
+    auto address = zs::read_page_address(json(r.text));
     ASSERT_TRUE(address.ok()) << r.text;
-    EXPECT_EQ(zolvi::page_address_kind(address.value()), r.kind) << r.text;
+    EXPECT_EQ(zs::page_address_kind(address.value()), r.kind) << r.text;
     for (auto [origin, expected] : {std::pair{gtk_origin, r.on_gtk}, {http_origin, r.on_http}}) {
-      auto loaded = zolvi::resolve_page_address(address.value(), origin);
+      auto loaded = zs::resolve_page_address(address.value(), origin);
       ASSERT_TRUE(loaded.ok()) << r.text << " on " << origin << ": " << loaded.failure().text;
       EXPECT_EQ(loaded.value(), expected) << r.text << " on " << origin;
     }
@@ -52,21 +52,21 @@ TEST(page_address, kinds_and_what_they_resolve_to) {
 }
 
 TEST(page_address, application_path_keeps_its_text) {
-  auto address = zolvi::read_page_address(json("?time=5"));
+  auto address = zs::read_page_address(json("?time=5"));
   ASSERT_TRUE(address.ok());
-  EXPECT_EQ(address.value(), zolvi::page_address{zolvi::application_path{"?time=5"}});
-  EXPECT_EQ(zolvi::page_address_text(address.value()), "?time=5");
+  EXPECT_EQ(address.value(), zs::page_address{zs::application_path{"?time=5"}});
+  EXPECT_EQ(zs::page_address_text(address.value()), "?time=5");
 }
 
 TEST(page_address, texts_that_do_not_resolve_are_refused) {
   // Not absolute addresses, so application paths; as references against the
   // origin's root they still fail.
   for (const char* text : {"https://[::1", "https://", "http://zolvi.example:99999/"}) {
-    auto address = zolvi::read_page_address(json(text));
+    auto address = zs::read_page_address(json(text));
     ASSERT_TRUE(address.ok()) << text;
-    EXPECT_EQ(zolvi::page_address_kind(address.value()), "application_path") << text;
+    EXPECT_EQ(zs::page_address_kind(address.value()), "application_path") << text;
     for (const char* origin : {gtk_origin, http_origin}) {
-      auto loaded = zolvi::resolve_page_address(address.value(), origin);
+      auto loaded = zs::resolve_page_address(address.value(), origin);
       ASSERT_FALSE(loaded.ok()) << text << " on " << origin << " gave " << loaded.value();
       EXPECT_NE(loaded.failure().text.find(text), std::string::npos) << loaded.failure().text;
     }
@@ -75,7 +75,7 @@ TEST(page_address, texts_that_do_not_resolve_are_refused) {
 
 TEST(page_address, values_that_are_not_strings_match_no_form) {
   for (const char* text : {"5", "null", "true", "[\"index.html\"]", "{\"url\":\"x\"}"}) {
-    auto address = zolvi::read_page_address(json::parse(text));
+    auto address = zs::read_page_address(json::parse(text));
     ASSERT_FALSE(address.ok()) << text;
     EXPECT_EQ(address.failure().text, "data did not match any form of page address") << text;
   }

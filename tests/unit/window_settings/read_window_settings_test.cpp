@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 
 namespace {
 
@@ -39,9 +39,9 @@ const char* const declared_keys[48] = {
     "backgroundThrottling"};
 
 json read_as_json(const json& options) {
-  auto settings = zolvi::read_window_settings(options);
+  auto settings = zs::read_window_settings(options);
   if (!settings.ok()) return json{{"error", settings.failure().text}};
-  return zolvi::window_settings_to_json(settings.value());
+  return zs::window_settings_to_json(settings.value());
 }
 
 TEST(read_window_settings, empty_object_gives_the_defaults) {
@@ -61,9 +61,9 @@ TEST(read_window_settings, empty_object_gives_the_defaults) {
     "browserExtensionsEnabled": false, "useHttpsScheme": false, "devtools": null,
     "backgroundColor": null, "backgroundThrottling": null})");
   EXPECT_EQ(read_as_json(json::object()), defaults);
-  auto settings = zolvi::read_window_settings(json::object());
+  auto settings = zs::read_window_settings(json::object());
   ASSERT_TRUE(settings.ok());
-  EXPECT_EQ(settings->url, zolvi::page_address{zolvi::application_path{"index.html"}});
+  EXPECT_EQ(settings->url, zs::page_address{zs::application_path{"index.html"}});
 }
 
 TEST(read_window_settings, welcome_page_login_window) {
@@ -74,11 +74,11 @@ TEST(read_window_settings, welcome_page_login_window) {
                         {"width", 900},
                         {"height", 600},
                         {"label", "manageWindow"}};
-  auto read = zolvi::read_window_settings(options);
+  auto read = zs::read_window_settings(options);
   ASSERT_TRUE(read.ok()) << read.failure().text;
   const auto& s = read.value();
   EXPECT_EQ(s.label, "manageWindow");
-  EXPECT_EQ(s.url, zolvi::page_address{zolvi::external_address{
+  EXPECT_EQ(s.url, zs::page_address{zs::external_address{
                        "https://manage.zolvi.example/console?time=1700000000000"}});
   EXPECT_EQ(s.title, "Zolvi管理后台");
   EXPECT_TRUE(s.center);
@@ -90,7 +90,7 @@ TEST(read_window_settings, welcome_page_login_window) {
   EXPECT_TRUE(s.resizable && s.maximizable && s.minimizable && s.closable);
   EXPECT_TRUE(s.focus && s.visible && s.decorations && s.shadow && s.drag_drop_enabled);
   EXPECT_FALSE(s.x || s.y || s.parent || s.theme || s.background_throttling);
-  EXPECT_EQ(s.title_bar_style, zolvi::title_bar_style::visible);
+  EXPECT_EQ(s.title_bar_style, zs::title_bar_style::visible);
   EXPECT_FALSE(s.fullscreen || s.transparent || s.maximized || s.always_on_top ||
                s.incognito || s.use_https_scheme);
 }
@@ -225,7 +225,7 @@ TEST(read_window_settings, errors) {
       {"\"main\"", "invalid type: string \"main\", expected struct window_settings"},
   };
   for (const auto& r : rows) {
-    auto read = zolvi::read_window_settings(json::parse(r.options));
+    auto read = zs::read_window_settings(json::parse(r.options));
     ASSERT_FALSE(read.ok()) << r.options;
     EXPECT_EQ(read.failure().text, r.error) << r.options;
   }
@@ -275,10 +275,10 @@ TEST(read_window_settings, sizes_and_positions_outside_their_limits_are_refused)
       {{{"center", 1}, {"width", 1e6}}, "", nullptr, "invalid type: integer `1`, expected a boolean"},
   };
   for (const auto& r : rows) {
-    auto read = zolvi::read_window_settings(r.options);
+    auto read = zs::read_window_settings(r.options);
     if (r.error.empty()) {
       ASSERT_TRUE(read.ok()) << r.options.dump() << ": " << read.failure().text;
-      EXPECT_EQ(zolvi::window_settings_to_json(read.value())[r.key], r.value) << r.options.dump();
+      EXPECT_EQ(zs::window_settings_to_json(read.value())[r.key], r.value) << r.options.dump();
     } else {
       ASSERT_FALSE(read.ok()) << r.options.dump();
       EXPECT_EQ(read.failure().text, r.error) << r.options.dump();
@@ -287,7 +287,7 @@ TEST(read_window_settings, sizes_and_positions_outside_their_limits_are_refused)
 
   // The array form reads its fields by the same rules: element 9 is the width.
   json fields = json::array({"w", true, "index.html", nullptr, true, false, nullptr, nullptr, 40000});
-  auto array = zolvi::read_window_settings(fields);
+  auto array = zs::read_window_settings(fields);
   ASSERT_FALSE(array.ok());
   EXPECT_EQ(array.failure().text, "invalid value: integer `40000`" + size);
 }
@@ -320,15 +320,15 @@ json as_array(const json& options, std::size_t count) {
 TEST(read_window_settings, array_form_reads_like_the_object) {
   const json options = rich_options();
   ASSERT_EQ(options.size(), 48u);
-  auto from_object = zolvi::read_window_settings(options);
+  auto from_object = zs::read_window_settings(options);
   ASSERT_TRUE(from_object.ok()) << from_object.failure().text;
-  EXPECT_EQ(zolvi::window_settings_to_json(from_object.value()), read_as_json(options));
+  EXPECT_EQ(zs::window_settings_to_json(from_object.value()), read_as_json(options));
 
-  auto from_array = zolvi::read_window_settings(as_array(options, 48));
+  auto from_array = zs::read_window_settings(as_array(options, 48));
   ASSERT_TRUE(from_array.ok()) << from_array.failure().text;
   EXPECT_EQ(from_array.value(), from_object.value());
 
-  auto short_array = zolvi::read_window_settings(as_array(options, 47));
+  auto short_array = zs::read_window_settings(as_array(options, 47));
   ASSERT_TRUE(short_array.ok()) << short_array.failure().text;
   auto expected = from_object.value();
   expected.background_throttling.reset();
@@ -359,7 +359,7 @@ TEST(read_window_settings, array_form_errors) {
       {bad_and_long, "invalid type: string \"900\", expected f64"},
   };
   for (const auto& r : rows) {
-    auto read = zolvi::read_window_settings(r.array);
+    auto read = zs::read_window_settings(r.array);
     ASSERT_FALSE(read.ok()) << r.array.dump();
     EXPECT_EQ(read.failure().text, r.error) << r.array.dump();
   }
@@ -367,9 +367,9 @@ TEST(read_window_settings, array_form_errors) {
 
 TEST(read_window_settings, json_form_reads_back_to_the_same_record) {
   for (const json& options : {json::object(), rich_options()}) {
-    auto first = zolvi::read_window_settings(options);
+    auto first = zs::read_window_settings(options);
     ASSERT_TRUE(first.ok()) << first.failure().text;
-    auto again = zolvi::read_window_settings(zolvi::window_settings_to_json(first.value()));
+    auto again = zs::read_window_settings(zs::window_settings_to_json(first.value()));
     ASSERT_TRUE(again.ok()) << again.failure().text;
     EXPECT_EQ(again.value(), first.value());
   }

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "context/window_settings/window_effects.hpp"
+#include "window_shell/core/window_settings/window_effects.hpp"
 
 namespace {
 
 using json = nlohmann::json;
-using zolvi::window_effect;
-using zolvi::window_effects_settings;
-using zolvi::window_effects_state;
+using zs::window_effect;
+using zs::window_effects_settings;
+using zs::window_effects_state;
 
 const std::string effect_names =
     "one of `appearanceBased`, `light`, `dark`, `mediumLight`, `ultraDark`, `titlebar`, "
@@ -30,19 +30,19 @@ TEST(window_effects, accepted_forms) {
                                 window_effect::appearance_based},
                                window_effects_state::active,
                                4.0,
-                               zolvi::rgba_color{1, 2, 3, 4}}},
+                               zs::rgba_color{1, 2, 3, 4}}},
       {R"({"effects":["fullScreenUI"],"state":null,"radius":null,"color":null})",
        window_effects_settings{{window_effect::full_screen_ui}}},
       {R"([["blur"],"followsWindowActiveState",2.5,[9,8,7]])",
        window_effects_settings{{window_effect::blur},
                                window_effects_state::follows_window_active_state,
                                2.5,
-                               zolvi::rgba_color{9, 8, 7, 255}}},
+                               zs::rgba_color{9, 8, 7, 255}}},
       {R"([["tabbedLight"],null,null,null])",
        window_effects_settings{{window_effect::tabbed_light}}},
   };
   for (const auto& r : rows) {
-    auto effects = zolvi::read_window_effects(json::parse(r.json_text));
+    auto effects = zs::read_window_effects(json::parse(r.json_text));
     ASSERT_TRUE(effects.ok()) << r.json_text << ": " << effects.failure().text;
     EXPECT_EQ(effects.value(), r.effects) << r.json_text;
   }
@@ -50,8 +50,8 @@ TEST(window_effects, accepted_forms) {
 
 TEST(window_effects, every_name_in_the_platform_order) {
   json names = json::array();
-  for (auto name : zolvi::window_effect_names) names.push_back(std::string(name));
-  auto effects = zolvi::read_window_effects(json{{"effects", names}});
+  for (auto name : zs::window_effect_names) names.push_back(std::string(name));
+  auto effects = zs::read_window_effects(json{{"effects", names}});
   ASSERT_TRUE(effects.ok());
   ASSERT_EQ(effects.value()->effects.size(), 27u);
   EXPECT_EQ(effects.value()->effects.front(), window_effect::appearance_based);
@@ -95,7 +95,7 @@ TEST(window_effects, errors) {
       {"1", "invalid type: integer `1`, expected struct window_effects_settings"},
   };
   for (const auto& r : rows) {
-    auto effects = zolvi::read_window_effects(json::parse(r.json_text));
+    auto effects = zs::read_window_effects(json::parse(r.json_text));
     ASSERT_FALSE(effects.ok()) << r.json_text;
     EXPECT_EQ(effects.failure().text, r.error) << r.json_text;
   }
@@ -105,8 +105,8 @@ TEST(window_effects, json_form_reads_back_to_the_same_record) {
   window_effects_settings effects{{window_effect::sidebar, window_effect::mica_dark},
                                   window_effects_state::inactive,
                                   1.25,
-                                  zolvi::rgba_color{1, 2, 3, 4}};
-  auto back = zolvi::read_window_effects(zolvi::window_effects_to_json(effects));
+                                  zs::rgba_color{1, 2, 3, 4}};
+  auto back = zs::read_window_effects(zs::window_effects_to_json(effects));
   ASSERT_TRUE(back.ok()) << back.failure().text;
   EXPECT_EQ(back.value(), effects);
 }

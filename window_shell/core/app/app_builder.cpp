@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "window_shell/core/app/texts.hpp"
-#include "window_shell/core/bridge/command_bridge.hpp"
 
 namespace zs {
 
@@ -26,18 +25,15 @@ std::string z85_encode(const unsigned char* bytes, std::size_t count) {
   return text;
 }
 
-result<app_builder> new_app_builder(random_source& random) {
+result<app_builder> new_empty_app_builder(random_source& random) {
   unsigned char key[16];
   if (!random.fill(key)) return error{std::string(text::random_failed)};
   app_builder builder;
   builder.page_call_key = z85_encode(key, sizeof key);
   builder.setup = [](app_handle&) { return success(); };
   builder.page_commands = [](page_command_request) { return false; };
-  install_command_bridge(builder);
   return builder;
 }
-
-result<app_builder> new_app_builder() { return new_app_builder(system_random()); }
 
 void append_plugin(app_builder& builder, std::unique_ptr<plugin> added) {
   const auto name = added->name();

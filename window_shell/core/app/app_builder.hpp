@@ -41,10 +41,11 @@ struct app_builder {
   std::shared_ptr<const page_script_source> page_scripts = shell_page_scripts();
 };
 
-// The page-call key comes from `random`, or from the system's generator;
-// fails with text::random_failed when the generator fails.
-result<app_builder> new_app_builder(random_source& random);
-result<app_builder> new_app_builder();
+// A builder with a page-call key drawn from `random` and the defaults, but no
+// page-message router and no built-in plug-ins: new_app_builder (beside the
+// command bridge) adds those. Fails with text::random_failed when the
+// generator fails.
+result<app_builder> new_empty_app_builder(random_source& random);
 
 // Adds at the end, after removing a plug-in of the same name.
 void append_plugin(app_builder& builder, std::unique_ptr<plugin> added);

@@ -10,7 +10,7 @@ status app_handle::post(std::function<void()> work) const { return app_->post(st
 bool app_handle::on_loop_thread() const { return app_->on_loop_thread(); }
 const std::string& app_handle::origin() const { return app_->origin(); }
 const std::string& app_handle::page_call_key() const { return app_->page_call_key(); }
-const zolvi::app_context& app_handle::context() const { return app_->context(); }
+const shell_config& app_handle::config() const { return app_->config(); }
 
 const std::string& app_window::label() const { return record_->label; }
 

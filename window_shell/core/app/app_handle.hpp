@@ -12,13 +12,10 @@
 #include "window_shell/core/app/state_store.hpp"
 #include "window_shell/core/app/status.hpp"
 
-namespace zolvi {
-struct app_context;
-}
-
 namespace zs {
 
 class application;
+struct shell_config;
 struct window_record;
 class app_window;
 
@@ -50,7 +47,7 @@ class app_handle {
   const std::string& origin() const;
   // This run's page-call key (20 characters of Z85 text).
   const std::string& page_call_key() const;
-  const zolvi::app_context& context() const;
+  const shell_config& config() const;
 
   std::shared_ptr<application> const& core() const { return app_; }
 

@@ -4,28 +4,28 @@
 #include <stdexcept>
 #include <utility>
 
-#include "context/app/app_context.hpp"
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/core/app/context_view.hpp"
 #include "window_shell/core/app/label.hpp"
+#include "window_shell/core/app/shell_config.hpp"
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/base/ascii.hpp"
 #include "window_shell/core/url/url.hpp"
 
 namespace zs {
 
-result<int> run_application(app_builder builder, zolvi::app_context context, backend& platform) {
+result<int> run_application(app_builder builder, shell_config config, backend& platform) {
   backend_options options;
-  options.identifier = app_identifier(context);
-  ZS_TRY(built, application::build(std::move(builder), std::move(context), platform, std::move(options)));
+  options.identifier = app_identifier(config);
+  ZS_TRY(built, application::build(std::move(builder), std::move(config), platform, std::move(options)));
   auto app = std::move(built.value());
   platform.run([&app] { app->start(); });
   return app->exit_code();
 }
 
-application::application(app_builder builder, std::unique_ptr<zolvi::app_context> context, backend& platform)
+application::application(app_builder builder, std::unique_ptr<shell_config> config, backend& platform)
     : platform_(platform),
-      context_(std::move(context)),
+      config_(std::move(config)),
       page_call_key_(std::move(builder.page_call_key)),
       window_event_handlers_(std::move(builder.window_event_handlers)),
       setup_(std::move(builder.setup)),
@@ -39,14 +39,14 @@ application::application(app_builder builder, std::unique_ptr<zolvi::app_context
 
 application::~application() = default;
 
-result<std::shared_ptr<application>> application::build(app_builder builder, zolvi::app_context context,
+result<std::shared_ptr<application>> application::build(app_builder builder, shell_config config,
                                                          backend& platform, backend_options options) {
-  auto owned = std::make_unique<zolvi::app_context>(std::move(context));
+  auto owned = std::make_unique<shell_config>(std::move(config));
   std::shared_ptr<application> app(new application(std::move(builder), std::move(owned), platform));
   ZS_TRY_STATUS(platform.init(*app, options));
   auto handle = app->handle();
   for (auto& p : app->plugins_) {
-    ZS_TRY_STATUS(p->initialize(handle, plugin_config(*app->context_, p->name())));
+    ZS_TRY_STATUS(p->initialize(handle, plugin_config(*app->config_, p->name())));
   }
   return app;
 }
@@ -60,13 +60,13 @@ void application::start() {
     exit_code_ = 101;
     platform_.quit();
   };
-  for (const auto* settings : startup_windows(*context_)) {
+  for (const auto* settings : startup_windows(*config_)) {
     if (!settings->create) continue;
     auto built = build_window(*settings);
     if (!built.ok()) return fail(built.failure());
   }
   auto handle = this->handle();
-  prepare_assets(*context_, handle);
+  prepare_assets(*config_, handle);
   // Taken out before it runs, so it can never run twice.
   auto hook = std::exchange(setup_, nullptr);
   if (hook) {
@@ -110,9 +110,9 @@ bool has_data_scheme(std::string_view address) {
 
 }  // namespace
 
-result<app_window> application::build_window(const zolvi::window_settings& settings) {
+result<app_window> application::build_window(const zs::window_settings& settings) {
   if (!is_valid_label(settings.label)) return error{text::label_invalid(settings.label)};
-  ZS_TRY(address, zolvi::resolve_page_address(settings.url, origin()));
+  ZS_TRY(address, zs::resolve_page_address(settings.url, origin()));
   if (has_data_scheme(address.value()))
     return error{"a window may not be opened on a data: address"};
   if (settings.parent && !find_window(*settings.parent)) return error{std::string(text::window_not_found)};
@@ -158,12 +158,12 @@ result<app_window> application::build_window(const zolvi::window_settings& setti
 }
 
 status application::create_native(const std::shared_ptr<window_record>& record,
-                                  const zolvi::window_settings& settings) {
+                                  const zs::window_settings& settings) {
   window_spec spec;
   spec.settings = &settings;
   spec.label = record->label;
   spec.first_address = record->first_address;
-  spec.icon = standard_window_icon(*context_);
+  spec.icon = standard_window_icon(*config_);
   if (settings.parent) {
     auto parent = find_window(*settings.parent);
     if (!parent || !parent->record()->native) return error{std::string(text::window_not_found)};
@@ -175,11 +175,11 @@ status application::create_native(const std::shared_ptr<window_record>& record,
   page_script_inputs inputs{page_call_key_,
                             record->label,
                             record->label,
-                            freeze_object_prototype(*context_),
-                            global_page_api(*context_),
+                            freeze_object_prototype(*config_),
+                            global_page_api(*config_),
                             origin()};
   spec.startup_scripts =
-      compose_startup_scripts(*page_scripts_, inputs, plugin_scripts, context_plugin_scripts(*context_));
+      compose_startup_scripts(*page_scripts_, inputs, plugin_scripts, context_plugin_scripts(*config_));
   spec.shell_world_scripts = compose_shell_world_scripts(*page_scripts_, inputs);
   spec.page_call_key = page_call_key_;
   ZS_TRY(native, platform_.create_window(*record, spec));
@@ -246,7 +246,7 @@ scheme_response application::serve_scheme(const std::string& address, const std:
   } else {
     requester_origin = "null";
   }
-  return serve_from_context(*context_, origin(), address, requester_origin);
+  return serve_from_context(*config_, origin(), address, requester_origin);
 }
 
 void application::page_message(window_record& webview, nlohmann::json request,

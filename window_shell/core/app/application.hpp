@@ -1,4 +1,4 @@
-// The application: built from the builder and the context, run on a backend.
+// The application: built from the builder and the shell configuration, run on a backend.
 // Backends and the command bridge talk to it; launcher code uses the handles.
 #pragma once
 #include <map>
@@ -14,27 +14,25 @@
 #include "window_shell/core/app/state_store.hpp"
 #include "window_shell/core/app/window_record.hpp"
 
-namespace zolvi {
-struct app_context;
-struct window_settings;
-}  // namespace zolvi
-
 namespace zs {
 
+struct shell_config;
+struct window_settings;
+
 // Builds the application (the shell's built-in plug-ins, then the list in
-// order, each with its entry of the context's plug-in settings; the first
+// order, each with its entry of the configuration's plug-in settings; the first
 // failure ends the build and is returned), runs the event loop on the calling
-// thread and, once it has started, builds the context's windows whose
+// thread and, once it has started, builds the configuration's windows whose
 // `create` is true, runs prepare_assets and then the set-up hook, once. A
 // failure there writes text::setup_failed, ": " and the error to the standard
 // error and gives 101. Otherwise gives 0 once the last window is destroyed.
-result<int> run_application(app_builder builder, zolvi::app_context context, backend& platform);
+result<int> run_application(app_builder builder, shell_config config, backend& platform);
 
 class application final : public backend_host, public std::enable_shared_from_this<application> {
  public:
   // Step by step, for a loop that a test drives by hand: build, then call
   // start() from inside the loop's on_started.
-  static result<std::shared_ptr<application>> build(app_builder builder, zolvi::app_context context,
+  static result<std::shared_ptr<application>> build(app_builder builder, shell_config config,
                                                     backend& platform, backend_options options);
   ~application() override;
 
@@ -49,7 +47,7 @@ class application final : public backend_host, public std::enable_shared_from_th
   bool on_loop_thread() const;
   const std::string& origin() const;
   const std::string& page_call_key() const { return page_call_key_; }
-  const zolvi::app_context& context() const { return *context_; }
+  const shell_config& config() const { return *config_; }
   backend& platform() { return platform_; }
 
   std::optional<app_window> find_window(std::string_view label) const;
@@ -57,7 +55,7 @@ class application final : public backend_host, public std::enable_shared_from_th
   // Label rule and uniqueness are checked and the label registered in one
   // step; the native window is created at once on the loop thread, else the
   // creation is posted.
-  result<app_window> build_window(const zolvi::window_settings& settings);
+  result<app_window> build_window(const zs::window_settings& settings);
   // Delivers a close request to every handler and destroys the window unless
   // one vetoed. Loop thread only.
   void raise_close_request(window_record& window);
@@ -75,12 +73,12 @@ class application final : public backend_host, public std::enable_shared_from_th
                     std::function<void(page_command_answer)> reply) override;
 
  private:
-  application(app_builder builder, std::unique_ptr<zolvi::app_context> context, backend& platform);
-  status create_native(const std::shared_ptr<window_record>& record, const zolvi::window_settings& settings);
+  application(app_builder builder, std::unique_ptr<shell_config> config, backend& platform);
+  status create_native(const std::shared_ptr<window_record>& record, const zs::window_settings& settings);
   void deliver(window_record& window, window_event& event);
 
   backend& platform_;
-  std::unique_ptr<zolvi::app_context> context_;
+  std::unique_ptr<shell_config> config_;
   std::string page_call_key_;
   std::vector<std::unique_ptr<plugin>> plugins_;  // built-ins first
   std::vector<window_event_handler> window_event_handlers_;

@@ -19,11 +19,9 @@
 #include "window_shell/core/app/window_event.hpp"
 #include "window_shell/core/base/result.hpp"
 
-namespace zolvi {
-struct window_settings;
-}
-
 namespace zs {
+
+struct window_settings;
 
 struct window_record;
 class app_window;
@@ -67,7 +65,7 @@ class native_window {
 
 // Everything the backend needs to create one window and its web view.
 struct window_spec {
-  const zolvi::window_settings* settings = nullptr;
+  const zs::window_settings* settings = nullptr;
   std::string label;
   std::string first_address;              // resolved against the origin
   std::vector<std::string> startup_scripts;  // in installation order
@@ -125,7 +123,7 @@ class backend {
   // Loop thread only.
   virtual result<std::unique_ptr<native_window>> create_window(window_record& record, const window_spec& spec) = 0;
   // Settings read and kept that this backend cannot apply (named by field).
-  virtual std::vector<std::string> unapplied_settings(const zolvi::window_settings& settings) const = 0;
+  virtual std::vector<std::string> unapplied_settings(const zs::window_settings& settings) const = 0;
   // The system's folders for the path plug-in; none on a backend that has no
   // way to ask the system (the plug-in then says so to the page).
   virtual std::shared_ptr<const system_folders> folders() const { return nullptr; }

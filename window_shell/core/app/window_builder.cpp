@@ -1,28 +1,28 @@
 #include "window_shell/core/app/window_builder.hpp"
 
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/core/app/application.hpp"
 
 namespace zs {
 
 struct window_builder::state {
   app_handle app;
-  zolvi::window_settings settings;
+  zs::window_settings settings;
 };
 
-window_builder::window_builder(app_handle app, const zolvi::window_settings& settings)
+window_builder::window_builder(app_handle app, const zs::window_settings& settings)
     : s_(std::make_unique<state>(state{std::move(app), settings})) {}
 window_builder::window_builder(window_builder&&) noexcept = default;
 window_builder& window_builder::operator=(window_builder&&) noexcept = default;
 window_builder::~window_builder() = default;
 
-zolvi::window_settings& window_builder::settings() { return s_->settings; }
+zs::window_settings& window_builder::settings() { return s_->settings; }
 const app_handle& window_builder::app() const { return s_->app; }
 
 window_builder new_window_builder(const app_handle& app, std::string label, std::string application_path) {
-  zolvi::window_settings settings;
+  zs::window_settings settings;
   settings.label = std::move(label);
-  settings.url = zolvi::application_path{std::move(application_path)};
+  settings.url = zs::application_path{std::move(application_path)};
   return window_builder(app, settings);
 }
 
@@ -39,7 +39,7 @@ result<app_window> build_window(window_builder builder) {
   return builder.app().core()->build_window(builder.settings());
 }
 
-result<app_window> build_window_from_settings(const app_handle& app, const zolvi::window_settings& settings) {
+result<app_window> build_window_from_settings(const app_handle& app, const zs::window_settings& settings) {
   return app.core()->build_window(settings);
 }
 

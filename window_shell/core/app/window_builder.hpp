@@ -8,20 +8,18 @@
 #include "window_shell/core/app/app_handle.hpp"
 #include "window_shell/core/base/result.hpp"
 
-namespace zolvi {
-struct window_settings;
-}
-
 namespace zs {
+
+struct window_settings;
 
 class window_builder {
  public:
-  window_builder(app_handle app, const zolvi::window_settings& settings);
+  window_builder(app_handle app, const zs::window_settings& settings);
   window_builder(window_builder&&) noexcept;
   window_builder& operator=(window_builder&&) noexcept;
   ~window_builder();
 
-  zolvi::window_settings& settings();
+  zs::window_settings& settings();
   const app_handle& app() const;
 
  private:
@@ -43,6 +41,6 @@ void set_developer_tools(window_builder& builder, bool enabled);
 // rule, text::label_taken, text::window_not_found for a parent, an address
 // that does not resolve, text::event_loop_closed. A failure builds nothing.
 result<app_window> build_window(window_builder builder);
-result<app_window> build_window_from_settings(const app_handle& app, const zolvi::window_settings& settings);
+result<app_window> build_window_from_settings(const app_handle& app, const zs::window_settings& settings);
 
 }  // namespace zs

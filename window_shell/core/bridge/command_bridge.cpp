@@ -6,19 +6,20 @@
 #include <unordered_map>
 #include <utility>
 
-#include "context/app/app_context.hpp"
+#include "window_shell/core/app/shell_config.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/window_record.hpp"
 #include "window_shell/core/bridge/page_message.hpp"
 #include "window_shell/core/gate/access_gate.hpp"
 #include "window_shell/core/json/argument_error.hpp"
+#include "window_shell/plugins/core/core_plugins.hpp"
 #include "window_shell/core/url/url.hpp"
 
 namespace zs {
 namespace {
 
 // The gate lives in the state store for the application's lifetime; the
-// authority it guards is the context's, which the application owns.
+// authority it guards is the configuration's, which the application owns.
 // What the gate needs of a page address: the parsed address and whether the
 // page is the program's own. Both follow from the address text alone.
 struct judged_address {
@@ -61,7 +62,7 @@ std::shared_ptr<bridge_state> state_of(const app_handle& app) {
   if (auto found = app.get_managed_state<bridge_state>()) return found;
   auto own = make_own_origin(app.origin());
   if (!own.ok()) return nullptr;
-  app.register_state(std::make_shared<bridge_state>(app.context().access, std::move(own.value())));
+  app.register_state(std::make_shared<bridge_state>(app.config().access, std::move(own.value())));
   return app.get_managed_state<bridge_state>();
 }
 

@@ -46,9 +46,6 @@ result<page_call> read_page_call(nlohmann::json&& message);
 // The router the builder installs: runs on the event-loop thread.
 void route_page_message(const app_window& webview, nlohmann::json message, page_reply reply);
 
-// The path, window, webview, event and app plug-ins, in that order.
-std::vector<std::unique_ptr<plugin>> core_plugins();
-
 // Installs the router and the core plug-ins on a builder (new_app_builder
 // does this already).
 void install_command_bridge(app_builder& builder);

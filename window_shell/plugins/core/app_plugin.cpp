@@ -1,6 +1,6 @@
 // plugin:app|... : the application's name and versions.
-#include "context/app/app_context.hpp"
-#include "context/catalogue/permission_catalogue.hpp"
+#include "window_shell/core/app/shell_config.hpp"
+#include "window_shell/core/gate/permission_catalogue.hpp"
 #include "window_shell/core/app/app_handle.hpp"
 #include "window_shell/plugins/core/core_plugins.hpp"
 
@@ -12,12 +12,12 @@ class app_plugin final : public plugin {
   std::string name() const override { return "app"; }
 
   bool handle_command(std::string_view command, page_command_request& request) override {
-    const auto& identity = request.caller.app().context().config.identity;
+    const auto& identity = request.caller.app().config().identity;
     nlohmann::json value;
     auto text = [](const std::optional<std::string>& t) { return t ? nlohmann::json(*t) : nlohmann::json(); };
     if (command == "name") value = text(identity.product_name);
     else if (command == "version") value = text(identity.version);
-    else if (command == zolvi::framework_version_command) value = std::string(shell_version);
+    else if (command == zs::framework_version_command) value = std::string(shell_version);
     else return false;
     answer_invoke(std::move(request.channel), page_command_answer::success(std::move(value)));
     return true;

@@ -1,7 +1,7 @@
 #include "window_shell/plugins/core/core_plugins.hpp"
 
-#include "context/window_settings/error_texts.hpp"
-#include "context/window_settings/window_limits.hpp"
+#include "window_shell/core/window_settings/error_texts.hpp"
+#include "window_shell/core/window_settings/window_limits.hpp"
 #include "window_shell/core/json/argument_error.hpp"
 #include "window_shell/core/json/found.hpp"
 
@@ -61,9 +61,9 @@ result<double> size_field(const nlohmann::json& object, std::string_view field, 
   if (member == object.end())
     return error{argument_error_text(key, command, "missing field `" + std::string(field) + "`")};
   if (!member->is_number()) return error{argument_error_text(key, command, invalid_type_text(*member, "f64"))};
-  if (!zolvi::window_limits::is_size(member->get<double>()))
+  if (!zs::window_limits::is_size(member->get<double>()))
     return error{argument_error_text(
-        key, command, zolvi::window_settings_errors::invalid_value(*member, zolvi::window_limits::expect_size))};
+        key, command, zs::window_settings_errors::invalid_value(*member, zs::window_limits::expect_size))};
   return member->get<double>();
 }
 

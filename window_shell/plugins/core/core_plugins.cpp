@@ -1,6 +1,5 @@
 #include "window_shell/plugins/core/core_plugins.hpp"
 
-#include "window_shell/core/bridge/command_bridge.hpp"
 #include "window_shell/plugins/path/path_plugin.hpp"
 
 namespace zs {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,9 @@
 #include "window_shell/core/base/result.hpp"
 
 namespace zs {
+
+// The path, window, webview, event and app plug-ins, in that order.
+std::vector<std::unique_ptr<plugin>> core_plugins();
 
 std::unique_ptr<plugin> make_window_plugin();
 std::unique_ptr<plugin> make_webview_plugin();

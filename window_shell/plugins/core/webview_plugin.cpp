@@ -1,8 +1,8 @@
 // plugin:webview|... : creating windows with their web views from a page,
 // and asking or changing a web view's size, place and zoom.
-#include "context/window_settings/error_texts.hpp"
-#include "context/window_settings/window_limits.hpp"
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/window_settings/error_texts.hpp"
+#include "window_shell/core/window_settings/window_limits.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/core/app/app_handle.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/texts.hpp"
@@ -37,11 +37,11 @@ void change_webview(const app_handle& app, page_command_request& request, std::s
     // A zoom factor of zero or less shows nothing, and the engine lays the
     // page out at the zoomed size: a huge factor grows the web process without
     // end. The factor is held to window_limits.hpp.
-    if (!zolvi::window_limits::is_zoom(zoom.value()))
+    if (!zs::window_limits::is_zoom(zoom.value()))
       return answer(request, error{argument_error_text("value", command,
-                                                       zolvi::window_settings_errors::invalid_value(
+                                                       zs::window_settings_errors::invalid_value(
                                                            request.arguments.at("value"),
-                                                           zolvi::window_limits::expect_zoom))});
+                                                           zs::window_limits::expect_zoom))});
     arguments["value"] = zoom.value();
   }
   auto window = find_window_by_label(app, label.value());
@@ -89,7 +89,7 @@ class webview_plugin final : public plugin {
       if (!args.is_object() || options == args.end())
         return answer(request, error{argument_error_text("options", command, missing_key_reason(command, "options"))}),
                true;
-      auto settings = zolvi::read_window_settings(*options);
+      auto settings = zs::read_window_settings(*options);
       if (!settings.ok())
         return answer(request, error{argument_error_text("options", command, settings.failure().text)}), true;
       auto built = build_window_from_settings(app, settings.value());

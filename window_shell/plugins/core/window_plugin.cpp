@@ -1,8 +1,8 @@
 // plugin:window|... : the application's windows as pages see them.
 #include <array>
 
-#include "context/window_settings/error_texts.hpp"
-#include "context/window_settings/window_limits.hpp"
+#include "window_shell/core/window_settings/error_texts.hpp"
+#include "window_shell/core/window_settings/window_limits.hpp"
 
 #include "window_shell/core/app/app_handle.hpp"
 #include "window_shell/core/app/texts.hpp"
@@ -76,10 +76,10 @@ class window_plugin final : public plugin {
           return answer(request, error{argument_error_text(key, command, invalid_type_text(*member, "f64"))}), true;
         // The backend turns the point into whole pixels; a number past any
         // screen would not fit them.
-        if (!zolvi::window_limits::is_position(member->get<double>()))
+        if (!zs::window_limits::is_position(member->get<double>()))
           return answer(request, error{argument_error_text(key, command,
-                                                           zolvi::window_settings_errors::invalid_value(
-                                                               *member, zolvi::window_limits::expect_position))}),
+                                                           zs::window_settings_errors::invalid_value(
+                                                               *member, zs::window_limits::expect_position))}),
                  true;
         arguments[key] = member->get<double>();
       }

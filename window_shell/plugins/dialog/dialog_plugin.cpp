@@ -3,7 +3,7 @@
 #include <exception>
 #include <mutex>
 
-#include "context/app/app_context.hpp"
+#include "window_shell/core/app/shell_config.hpp"
 #include "window_shell/core/app/app_handle.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/page_command.hpp"
@@ -59,7 +59,7 @@ class dialog_plugin final : public plugin {
 
   status initialize(app_handle& app, const nlohmann::json&) override {
     // A dialog whose caller sets no title carries the application's name.
-    if (auto messages = make_messages_(app, app.context().package.name))
+    if (auto messages = make_messages_(app, app.config().default_dialog_title))
       app.register_state<message_dialog_facility>(std::move(messages));
     files_ = make_files_(app);
     return success();

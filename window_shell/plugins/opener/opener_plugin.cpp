@@ -1,6 +1,6 @@
 #include "window_shell/plugins/opener/opener_plugin.hpp"
 
-#include "context/app/app_context.hpp"
+#include "window_shell/core/app/shell_config.hpp"
 #include "window_shell/core/app/app_handle.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/page_command.hpp"
@@ -39,7 +39,7 @@ class opener_plugin final : public plugin {
   status initialize(app_handle& app, const nlohmann::json&) override {
     // The scope is read into its checking form once; an entry that does not
     // compile ends the build rather than opening everything or nothing later.
-    const resolved_scope* values = app.context().access.global_scope("opener");
+    const resolved_scope* values = app.config().access.global_scope("opener");
     auto compiled = compile_opener_scope(values ? *values : resolved_scope{});
     if (!compiled.ok()) return error{"the opener's scope: " + compiled.failure().text};
     scope_ = std::move(compiled.value());

@@ -63,7 +63,7 @@ result<nlohmann::json> resolve_directory(page_command_request& request, std::str
   const app_handle app = request.caller.app();
   auto folders = app.core()->platform().folders();
   if (!folders) return error{"the system's folders are not available on this backend"};
-  ZS_TRY(folder, resolve_base_directory(directory.value(), *folders, app_identifier(app.context())));
+  ZS_TRY(folder, resolve_base_directory(directory.value(), *folders, app_identifier(app.config())));
   if (!below.value() || below.value()->empty()) return nlohmann::json(folder.value());
   return nlohmann::json(path_text::resolve({folder.value(), *below.value()}, "/"));
 }

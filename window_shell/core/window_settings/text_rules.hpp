@@ -8,7 +8,7 @@
 #include "window_shell/core/base/result.hpp"
 #include "window_shell/core/url/url.hpp"
 
-namespace zolvi::text_rules {
+namespace zs::text_rules {
 
 // Full Unicode lower-casing (so the Kelvin sign becomes "k", as in any
 // lower-casing a page author would expect).
@@ -21,4 +21,4 @@ std::string_view trim_white_space(std::string_view text);
 // the parser's reason.
 zs::result<zs::url> parse_absolute_address(std::string_view text);
 
-}  // namespace zolvi::text_rules
+}  // namespace zs::text_rules

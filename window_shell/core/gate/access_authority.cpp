@@ -1,8 +1,8 @@
-#include "context/access/access_authority.hpp"
+#include "window_shell/core/gate/access_authority.hpp"
 
 #include <algorithm>
 
-namespace zolvi {
+namespace zs {
 
 namespace {
 
@@ -81,4 +81,4 @@ std::optional<std::vector<command_grant>> check_command_access(const access_auth
   return authority.check_command_access(command_key, window_label, webview_label, origin);
 }
 
-}  // namespace zolvi
+}  // namespace zs

@@ -1,11 +1,11 @@
-#include "context/window_settings/rgba_color.hpp"
+#include "window_shell/core/window_settings/rgba_color.hpp"
 
 #include <string>
 
-#include "context/window_settings/text_rules.hpp"
+#include "window_shell/core/window_settings/text_rules.hpp"
 #include "window_shell/core/base/ascii.hpp"
 
-namespace zolvi {
+namespace zs {
 namespace {
 
 zs::error no_form() { return zs::error{std::string(color_no_form_text)}; }
@@ -91,4 +91,4 @@ zs::result<std::optional<rgba_color>> read_color(const nlohmann::json& value) {
   return no_form();
 }
 
-}  // namespace zolvi
+}  // namespace zs

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace zolvi::window_settings_errors {
+namespace zs::window_settings_errors {
 
 // "one of `a`, `b`, `c`"
 std::string one_of(std::span<const std::string_view> names);
@@ -40,4 +40,4 @@ inline constexpr std::string_view expect_throttling = "enum background_throttlin
 inline constexpr std::string_view expect_effect = "enum window_effect";
 inline constexpr std::string_view expect_effects_state = "enum window_effects_state";
 
-}  // namespace zolvi::window_settings_errors
+}  // namespace zs::window_settings_errors

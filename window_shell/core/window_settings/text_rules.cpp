@@ -1,11 +1,11 @@
-#include "context/window_settings/text_rules.hpp"
+#include "window_shell/core/window_settings/text_rules.hpp"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
-namespace zolvi::text_rules {
+namespace zs::text_rules {
 
 std::string lower_case(std::string_view text) {
   auto unicode = icu::UnicodeString::fromUTF8(
@@ -42,4 +42,4 @@ zs::result<zs::url> parse_absolute_address(std::string_view text) {
   return zs::parse_url(text);
 }
 
-}  // namespace zolvi::text_rules
+}  // namespace zs::text_rules

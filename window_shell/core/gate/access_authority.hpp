@@ -10,16 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "context/catalogue/permission_catalogue.hpp"
 #include "window_shell/core/gate/access_gate.hpp"
 #include "window_shell/core/gate/command_grant.hpp"
+#include "window_shell/core/gate/permission_catalogue.hpp"
 #include "window_shell/core/gate/resolved_scope.hpp"
 
-namespace zolvi {
-
-using zs::command_grant;
-using zs::page_origin;
-using zs::resolved_scope;
+namespace zs {
 
 // Command key -> its grants, in order.
 using command_grant_map = ordered_map<std::vector<command_grant>>;
@@ -31,20 +27,20 @@ struct resolved_access_list {
   ordered_map<resolved_scope> global_scopes;  // by plug-in name
 };
 
-// The catalogue entry that would hold the application's own commands; this
-// launcher defines none, so names without the plug-in prefix go unjudged.
+// The catalogue entry that would hold the application's own commands; without
+// it, names without the plug-in prefix go unjudged.
 inline constexpr std::string_view app_command_manifest_key = "__app-acl__";
 
 // A plug-in's own form of scope values, kept once it has read them.
 using scope_cache_slot = std::optional<std::any>;
 
-class access_authority : public zs::command_access {
+class access_authority : public command_access {
  public:
   std::map<std::uint64_t, resolved_scope> command_scopes;
   ordered_map<resolved_scope> global_scopes;
   std::map<std::uint64_t, scope_cache_slot> command_scope_cache;
   ordered_map<std::any> global_scope_cache;
-  zolvi::permission_catalogue permission_catalogue;
+  zs::permission_catalogue permission_catalogue;
   command_grant_map granted_commands;
   command_grant_map refused_commands;
 
@@ -57,11 +53,6 @@ class access_authority : public zs::command_access {
   // Equal in everything but the caches; grants compare by their pattern texts.
   bool operator==(const access_authority& other) const;
 };
-
-// Expands the launcher's capability against the catalogue. A label or URL
-// pattern that does not compile, or a permission the catalogue does not know,
-// throws zs::unwrap_failure.
-resolved_access_list build_resolved_access_list(const permission_catalogue& catalogue);
 
 // Takes both by value; the maps are moved in.
 access_authority new_access_authority(permission_catalogue catalogue, resolved_access_list list);
@@ -77,4 +68,4 @@ std::optional<std::vector<command_grant>> check_command_access(const access_auth
 bool same_grant(const command_grant& a, const command_grant& b);
 bool same_grants(const command_grant_map& a, const command_grant_map& b);
 
-}  // namespace zolvi
+}  // namespace zs

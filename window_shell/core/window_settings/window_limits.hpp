@@ -16,7 +16,7 @@
 #pragma once
 #include <string_view>
 
-namespace zolvi::window_limits {
+namespace zs::window_limits {
 
 inline constexpr double max_size = 16384;
 inline constexpr double max_position = 32768;
@@ -33,4 +33,4 @@ constexpr bool is_size(double value) { return value >= 0 && value <= max_size; }
 constexpr bool is_position(double value) { return value >= -max_position && value <= max_position; }
 constexpr bool is_zoom(double value) { return value >= min_zoom && value <= max_zoom; }
 
-}  // namespace zolvi::window_limits
+}  // namespace zs::window_limits

@@ -1,11 +1,11 @@
-#include "context/window_settings/window_effects.hpp"
+#include "window_shell/core/window_settings/window_effects.hpp"
 
 #include <string>
 
-#include "context/window_settings/error_texts.hpp"
+#include "window_shell/core/window_settings/error_texts.hpp"
 #include "window_shell/core/json/found.hpp"
 
-namespace zolvi {
+namespace zs {
 namespace {
 
 namespace errors = window_settings_errors;
@@ -109,4 +109,4 @@ json window_effects_to_json(const window_effects_settings& effects) {
   return out;
 }
 
-}  // namespace zolvi
+}  // namespace zs

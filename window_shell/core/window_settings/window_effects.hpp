@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "context/window_settings/rgba_color.hpp"
+#include "window_shell/core/window_settings/rgba_color.hpp"
 #include "window_shell/core/base/result.hpp"
 
-namespace zolvi {
+namespace zs {
 
 // In the order of window_effect_names.
 enum class window_effect {
@@ -49,4 +49,4 @@ zs::result<std::optional<window_effects_settings>> read_window_effects(
 // The record as JSON with its keys, none as null (what the probe prints).
 nlohmann::json window_effects_to_json(const window_effects_settings& effects);
 
-}  // namespace zolvi
+}  // namespace zs

@@ -7,12 +7,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "context/window_settings/page_address.hpp"
-#include "context/window_settings/rgba_color.hpp"
-#include "context/window_settings/window_effects.hpp"
+#include "window_shell/core/window_settings/page_address.hpp"
+#include "window_shell/core/window_settings/rgba_color.hpp"
+#include "window_shell/core/window_settings/window_effects.hpp"
 #include "window_shell/core/base/result.hpp"
 
-namespace zolvi {
+namespace zs {
 
 enum class window_theme { light, dark };
 enum class title_bar_style { visible, transparent, overlay };
@@ -56,7 +56,7 @@ struct window_settings {
   bool skip_taskbar = false;
   std::optional<std::string> window_classname;
   std::optional<window_theme> theme;
-  zolvi::title_bar_style title_bar_style = title_bar_style::visible;
+  zs::title_bar_style title_bar_style = title_bar_style::visible;
   bool hidden_title = false;
   bool accept_first_mouse = false;
   std::optional<std::string> tabbing_identifier;
@@ -90,4 +90,4 @@ zs::result<window_settings> read_window_settings(const nlohmann::json& value);
 // The record with every field under its camel-case key, none as null.
 nlohmann::json window_settings_to_json(const window_settings& settings);
 
-}  // namespace zolvi
+}  // namespace zs

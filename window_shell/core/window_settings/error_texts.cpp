@@ -1,10 +1,10 @@
-#include "context/window_settings/error_texts.hpp"
+#include "window_shell/core/window_settings/error_texts.hpp"
 
 #include <cmath>
 
 #include "window_shell/core/json/found.hpp"
 
-namespace zolvi::window_settings_errors {
+namespace zs::window_settings_errors {
 
 std::string one_of(std::span<const std::string_view> names) {
   std::string text = "one of ";
@@ -52,4 +52,4 @@ std::string invalid_value(const nlohmann::json& found, std::string_view expected
   return text;
 }
 
-}  // namespace zolvi::window_settings_errors
+}  // namespace zs::window_settings_errors

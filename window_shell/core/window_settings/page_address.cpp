@@ -1,9 +1,9 @@
-#include "context/window_settings/page_address.hpp"
+#include "window_shell/core/window_settings/page_address.hpp"
 
-#include "context/window_settings/text_rules.hpp"
+#include "window_shell/core/window_settings/text_rules.hpp"
 #include "window_shell/core/json/found.hpp"
 
-namespace zolvi {
+namespace zs {
 
 std::string_view page_address_kind(const page_address& address) {
   switch (address.index()) {
@@ -59,4 +59,4 @@ zs::result<std::string> resolve_page_address(const page_address& address,
   return resolved->href();
 }
 
-}  // namespace zolvi
+}  // namespace zs

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "context/access/access_authority.hpp"
-#include "context/catalogue/permission_catalogue.hpp"
+#include "window_shell/core/gate/access_authority.hpp"
+#include "window_shell/core/gate/permission_catalogue.hpp"
 
-namespace zolvi {
+namespace zs {
 
 struct capability {
   std::vector<std::string> windows;   // label patterns
@@ -18,10 +18,10 @@ struct capability {
   std::vector<std::string> permissions;  // qualified permission references
 };
 
-capability launcher_capability();
-
-// See build_resolved_access_list; this is the same for any capability.
+// Expands the capability against the catalogue. A label or URL pattern that
+// does not compile, or a permission the catalogue does not know, throws
+// unwrap_failure.
 resolved_access_list resolve_capability(const capability& cap,
                                         const permission_catalogue& catalogue);
 
-}  // namespace zolvi
+}  // namespace zs

@@ -1,13 +1,13 @@
 #include <array>
 #include <string>
 
-#include "context/window_settings/error_texts.hpp"
-#include "context/window_settings/text_rules.hpp"
-#include "context/window_settings/window_limits.hpp"
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/window_settings/error_texts.hpp"
+#include "window_shell/core/window_settings/text_rules.hpp"
+#include "window_shell/core/window_settings/window_limits.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/core/json/found.hpp"
 
-namespace zolvi {
+namespace zs {
 namespace {
 
 namespace errors = window_settings_errors;
@@ -280,4 +280,4 @@ zs::result<window_settings> read_window_settings(const json& value) {
   return zs::error{zs::invalid_type_text(value, errors::expect_settings)};
 }
 
-}  // namespace zolvi
+}  // namespace zs

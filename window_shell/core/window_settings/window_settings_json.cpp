@@ -1,6 +1,6 @@
-#include "context/window_settings/window_settings.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 
-namespace zolvi {
+namespace zs {
 namespace {
 
 using json = nlohmann::json;
@@ -74,4 +74,4 @@ json window_settings_to_json(const window_settings& s) {
   return out;
 }
 
-}  // namespace zolvi
+}  // namespace zs

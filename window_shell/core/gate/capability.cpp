@@ -1,37 +1,11 @@
-#include "context/access/capability.hpp"
+#include "window_shell/core/gate/capability.hpp"
 
 #include <algorithm>
 #include <set>
 
 #include "window_shell/core/base/result.hpp"
-#include "zolvi/build_settings.hpp"
 
-namespace zolvi {
-
-capability launcher_capability() {
-  capability cap;
-  cap.windows = {"main", "manageWindow", "chatwindow"};
-  cap.webviews = {"*"};
-  cap.local = true;
-  for (auto pattern : build::remote_page_patterns) cap.remote_urls.emplace_back(pattern);
-  cap.permissions = {
-      "core:default",
-      "dialog:default",
-      "opener:default",
-      "os:default",
-      "core:window:allow-close",
-      "core:window:allow-hide",
-      "core:window:allow-show",
-      "core:window:allow-set-size",
-      "core:webview:allow-create-webview",
-      "core:webview:allow-create-webview-window",
-      "core:webview:allow-set-webview-size",
-      "core:webview:allow-set-webview-zoom",
-      "core:webview:allow-webview-close",
-      "core:webview:deny-internal-toggle-devtools",
-  };
-  return cap;
-}
+namespace zs {
 
 namespace {
 
@@ -146,8 +120,4 @@ resolved_access_list resolve_capability(const capability& cap,
   return list;
 }
 
-resolved_access_list build_resolved_access_list(const permission_catalogue& catalogue) {
-  return resolve_capability(launcher_capability(), catalogue);
-}
-
-}  // namespace zolvi
+}  // namespace zs

@@ -8,7 +8,7 @@
 
 #include "window_shell/core/base/result.hpp"
 
-namespace zolvi {
+namespace zs {
 
 struct rgba_color {
   std::uint8_t red = 0;
@@ -32,4 +32,4 @@ inline constexpr std::string_view hex_color_length_text =
 inline constexpr std::string_view hex_color_digit_text = "invalid digit found in string";
 inline constexpr std::string_view color_no_form_text = "data did not match any form of color";
 
-}  // namespace zolvi
+}  // namespace zs

@@ -9,7 +9,7 @@
 
 #include "window_shell/core/base/result.hpp"
 
-namespace zolvi {
+namespace zs {
 
 // An absolute address with the scheme http or https, kept as its serialized
 // form and loaded unchanged.
@@ -54,4 +54,4 @@ zs::result<std::string> resolve_page_address(const page_address& address,
 inline constexpr std::string_view page_address_no_form_text =
     "data did not match any form of page address";
 
-}  // namespace zolvi
+}  // namespace zs

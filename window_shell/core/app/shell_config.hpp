@@ -1,0 +1,58 @@
+// Everything the shell reads from the application that runs it, as one value:
+// fixed before the application starts and handed to it whole.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "window_shell/core/assets/asset_protocol.hpp"
+#include "window_shell/core/assets/asset_provider.hpp"
+#include "window_shell/core/gate/access_authority.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
+
+namespace zs {
+
+struct shell_identity {
+  std::optional<std::string> product_name;
+  std::optional<std::string> version;
+  // Names the application's data folders and the single-instance mutex.
+  std::string identifier;
+};
+
+// RGBA pixels, rows top to bottom.
+struct shell_icon {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+struct shell_config {
+  shell_identity identity;
+  // The title of a message dialog whose page names none.
+  std::string default_dialog_title;
+  // The windows built at start, in order.
+  std::vector<window_settings> windows;
+  // How the program's own scheme serves the pages.
+  asset_serving_settings serving;
+  bool freeze_object_prototype = false;
+  // When true every page gets the page-API script that the plug-in page
+  // scripts then extend.
+  bool global_page_api = false;
+  // Plug-in name -> that plug-in's settings, handed to it when it starts.
+  std::map<std::string, nlohmann::json> plugin_settings;
+  // The pages, reached only through their interface.
+  std::unique_ptr<asset_provider> assets;
+  access_authority access;
+  // Page scripts of the plug-ins, in order; static texts, borrowed for the
+  // whole run.
+  std::optional<std::vector<std::string_view>> plugin_scripts;
+  std::optional<shell_icon> standard_window_icon;
+};
+
+}  // namespace zs
