@@ -1,0 +1,1 @@
+#include "window_shell/core/url/url.hpp"

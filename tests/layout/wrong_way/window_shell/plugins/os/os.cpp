@@ -1,0 +1,2 @@
+// A toolkit header outside gtk/.
+#include <gtk/gtk.h>
