@@ -1,7 +1,13 @@
 #include "context/catalogue/permission_catalogue.hpp"
 
 #include <algorithm>
+#include <span>
+#include <string>
 #include <vector>
+
+#include "window_shell/plugins/dialog/dialog_plugin.hpp"
+#include "window_shell/plugins/opener/opener_plugin.hpp"
+#include "window_shell/plugins/os/os_plugin.hpp"
 
 namespace zolvi {
 namespace {
@@ -23,7 +29,7 @@ struct plugin_source {
   std::string_view key;
   std::string_view default_description;
   names commands;
-  names default_members;
+  std::vector<std::string> default_members;
 };
 
 std::string hyphenated(std::string_view command) {
@@ -110,31 +116,47 @@ const plugin_source core_plugins[] = {
       "allow-cursor-position", "allow-theme", "allow-internal-toggle-maximize"}},
 };
 
-const plugin_source dialog_plugin = {
+// What a plug-in's own command table publishes: its commands, in name order,
+// and the members of its default set, in the order of their positions,
+// followed by members that are not commands.
+plugin_source source_of(std::string_view key, std::string_view description, std::span<const zs::plugin_command> table,
+                        const names& extra_members = {}) {
+  plugin_source source{key, description, {}, {}};
+  std::vector<const zs::plugin_command*> members;
+  for (const zs::plugin_command& command : table) {
+    source.commands.push_back(command.name);
+    if (command.default_position > 0) members.push_back(&command);
+  }
+  std::sort(source.commands.begin(), source.commands.end());
+  std::stable_sort(members.begin(), members.end(),
+                   [](const auto* a, const auto* b) { return a->default_position < b->default_position; });
+  for (const auto* member : members) source.default_members.push_back("allow-" + hyphenated(member->name));
+  for (std::string_view extra : extra_members) source.default_members.emplace_back(extra);
+  return source;
+}
+
+const plugin_source dialog_plugin = source_of(
     "dialog",
     "This permission set configures the types of dialogs\navailable from the dialog plugin.\n\n"
     "#### Granted Permissions\n\nAll dialog types are enabled.\n\n\n",
-    {"ask", "confirm", "message", "open", "save"},
-    {"allow-ask", "allow-confirm", "allow-message", "allow-save", "allow-open"}};
+    zs::dialog_plugin_commands());
 
-const plugin_source opener_plugin = {
+const plugin_source opener_plugin = source_of(
     "opener",
     "This permission set allows opening `mailto:`, `tel:`, `https://` and `http://` urls using "
     "their default application\nas well as reveal file in directories using default file "
     "explorer",
-    {"open_path", "open_url", "reveal_item_in_dir"},
-    {"allow-open-url", "allow-reveal-item-in-dir", "allow-default-urls"}};
+    zs::opener_plugin_commands(), {"allow-default-urls"});
 
-const plugin_source os_plugin = {
+const plugin_source os_plugin = source_of(
     "os",
     "This permission set configures which\noperating system information are available\nto "
     "gather from the frontend.\n\n#### Granted Permissions\n\nAll information except the host "
     "name are available.\n\n",
-    {"arch", "exe_extension", "family", "hostname", "locale", "os_type", "platform", "version"},
-    {"allow-arch", "allow-exe-extension", "allow-family", "allow-locale", "allow-os-type",
-     "allow-platform", "allow-version"}};
+    zs::os_plugin_commands());
 
-permission_set default_set(std::string_view description, const names& members) {
+template <class Members>
+permission_set default_set(std::string_view description, const Members& members) {
   return {"default", std::string(description), std::vector<std::string>(members.begin(), members.end())};
 }
 
