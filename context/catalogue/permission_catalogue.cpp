@@ -1,7 +1,15 @@
 #include "context/catalogue/permission_catalogue.hpp"
 
 #include <algorithm>
+#include <span>
+#include <string>
 #include <vector>
+
+#include "window_shell/plugins/dialog/dialog_plugin.hpp"
+#include "window_shell/plugins/opener/opener_plugin.hpp"
+#include "window_shell/plugins/core/core_plugins.hpp"
+#include "window_shell/plugins/os/os_plugin.hpp"
+#include "window_shell/plugins/path/path_plugin.hpp"
 
 namespace zolvi {
 namespace {
@@ -23,7 +31,7 @@ struct plugin_source {
   std::string_view key;
   std::string_view default_description;
   names commands;
-  names default_members;
+  std::vector<std::string> default_members;
 };
 
 std::string hyphenated(std::string_view command) {
@@ -32,7 +40,24 @@ std::string hyphenated(std::string_view command) {
   return text;
 }
 
-const std::string framework_version_allow = "allow-" + hyphenated(framework_version_command);
+// What a plug-in's own command table publishes: its commands, in name order,
+// and the members of its default set, in the order of their positions,
+// followed by members that are not commands.
+plugin_source source_of(std::string_view key, std::string_view description, std::span<const zs::plugin_command> table,
+                        const names& extra_members = {}) {
+  plugin_source source{key, description, {}, {}};
+  std::vector<const zs::plugin_command*> members;
+  for (const zs::plugin_command& command : table) {
+    source.commands.push_back(command.name);
+    if (command.default_position > 0) members.push_back(&command);
+  }
+  std::sort(source.commands.begin(), source.commands.end());
+  std::stable_sort(members.begin(), members.end(),
+                   [](const auto* a, const auto* b) { return a->default_position < b->default_position; });
+  for (const auto* member : members) source.default_members.push_back("allow-" + hyphenated(member->name));
+  for (std::string_view extra : extra_members) source.default_members.emplace_back(extra);
+  return source;
+}
 
 // "core" gathers the default sets of the nine core plug-ins and has no
 // commands of its own; its description lists its members one to a line.
@@ -43,13 +68,8 @@ const names core_members = {
 };
 
 const plugin_source core_plugins[] = {
-    {"core:app", core_plugin_default_description,
-     {"app_hide", "app_show", "default_window_icon", "name", "set_app_theme",
-      framework_version_command, "version"},
-     {"allow-version", "allow-name", framework_version_allow}},
-    {"core:event", core_plugin_default_description,
-     {"emit", "emit_to", "listen", "unlisten"},
-     {"allow-listen", "allow-unlisten", "allow-emit", "allow-emit-to"}},
+    source_of("core:app", core_plugin_default_description, zs::app_plugin_commands()),
+    source_of("core:event", core_plugin_default_description, zs::event_plugin_commands()),
     {"core:image", core_plugin_default_description,
      {"from_bytes", "from_path", "new", "rgba", "size"},
      {"allow-new", "allow-from-bytes", "allow-from-path", "allow-rgba", "allow-size"}},
@@ -64,11 +84,7 @@ const plugin_source core_plugins[] = {
       "allow-is-enabled", "allow-set-enabled", "allow-set-accelerator",
       "allow-set-as-windows-menu-for-nsapp", "allow-set-as-help-menu-for-nsapp",
       "allow-is-checked", "allow-set-checked", "allow-set-icon"}},
-    {"core:path", core_plugin_default_description,
-     {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
-      "resolve_directory"},
-     {"allow-resolve-directory", "allow-resolve", "allow-normalize", "allow-join",
-      "allow-dirname", "allow-extname", "allow-basename", "allow-is-absolute"}},
+    source_of("core:path", core_plugin_default_description, zs::path_plugin_commands()),
     {"core:resources", core_plugin_default_description, {"close"}, {"allow-close"}},
     {"core:tray", core_plugin_default_description,
      {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_menu",
@@ -77,64 +93,32 @@ const plugin_source core_plugins[] = {
      {"allow-new", "allow-get-by-id", "allow-remove-by-id", "allow-set-icon", "allow-set-menu",
       "allow-set-tooltip", "allow-set-title", "allow-set-visible", "allow-set-temp-dir-path",
       "allow-set-icon-as-template", "allow-set-show-menu-on-left-click"}},
-    {"core:webview", core_plugin_default_description,
-     {"clear_all_browsing_data", "create_webview", "create_webview_window", "get_all_webviews",
-      "internal_toggle_devtools", "print", "reparent", "set_webview_background_color",
-      "set_webview_focus", "set_webview_position", "set_webview_size", "set_webview_zoom",
-      "webview_close", "webview_hide", "webview_position", "webview_show", "webview_size"},
-     {"allow-get-all-webviews", "allow-webview-position", "allow-webview-size",
-      "allow-internal-toggle-devtools"}},
-    {"core:window", core_plugin_default_description,
-     {"available_monitors", "center", "close", "create", "current_monitor", "cursor_position",
-      "destroy", "get_all_windows", "hide", "inner_position", "inner_size",
-      "internal_toggle_maximize", "is_closable", "is_decorated", "is_enabled", "is_focused",
-      "is_fullscreen", "is_maximizable", "is_maximized", "is_minimizable", "is_minimized",
-      "is_resizable", "is_visible", "maximize", "minimize", "monitor_from_point",
-      "outer_position", "outer_size", "primary_monitor", "request_user_attention",
-      "scale_factor", "set_always_on_bottom", "set_always_on_top", "set_background_color",
-      "set_badge_count", "set_badge_label", "set_closable", "set_content_protected",
-      "set_cursor_grab", "set_cursor_icon", "set_cursor_position", "set_cursor_visible",
-      "set_decorations", "set_effects", "set_enabled", "set_focus", "set_fullscreen",
-      "set_icon", "set_ignore_cursor_events", "set_max_size", "set_maximizable",
-      "set_min_size", "set_minimizable", "set_overlay_icon", "set_position",
-      "set_progress_bar", "set_resizable", "set_shadow", "set_size", "set_size_constraints",
-      "set_skip_taskbar", "set_theme", "set_title", "set_title_bar_style",
-      "set_visible_on_all_workspaces", "show", "start_dragging", "start_resize_dragging",
-      "theme", "title", "toggle_maximize", "unmaximize", "unminimize"},
-     {"allow-get-all-windows", "allow-scale-factor", "allow-inner-position",
-      "allow-outer-position", "allow-inner-size", "allow-outer-size", "allow-is-fullscreen",
-      "allow-is-minimized", "allow-is-maximized", "allow-is-focused", "allow-is-decorated",
-      "allow-is-resizable", "allow-is-maximizable", "allow-is-minimizable", "allow-is-closable",
-      "allow-is-visible", "allow-is-enabled", "allow-title", "allow-current-monitor",
-      "allow-primary-monitor", "allow-monitor-from-point", "allow-available-monitors",
-      "allow-cursor-position", "allow-theme", "allow-internal-toggle-maximize"}},
+    source_of("core:webview", core_plugin_default_description, zs::webview_plugin_commands()),
+    source_of("core:window", core_plugin_default_description, zs::window_plugin_commands()),
 };
 
-const plugin_source dialog_plugin = {
+const plugin_source dialog_plugin = source_of(
     "dialog",
     "This permission set configures the types of dialogs\navailable from the dialog plugin.\n\n"
     "#### Granted Permissions\n\nAll dialog types are enabled.\n\n\n",
-    {"ask", "confirm", "message", "open", "save"},
-    {"allow-ask", "allow-confirm", "allow-message", "allow-save", "allow-open"}};
+    zs::dialog_plugin_commands());
 
-const plugin_source opener_plugin = {
+const plugin_source opener_plugin = source_of(
     "opener",
     "This permission set allows opening `mailto:`, `tel:`, `https://` and `http://` urls using "
     "their default application\nas well as reveal file in directories using default file "
     "explorer",
-    {"open_path", "open_url", "reveal_item_in_dir"},
-    {"allow-open-url", "allow-reveal-item-in-dir", "allow-default-urls"}};
+    zs::opener_plugin_commands(), {"allow-default-urls"});
 
-const plugin_source os_plugin = {
+const plugin_source os_plugin = source_of(
     "os",
     "This permission set configures which\noperating system information are available\nto "
     "gather from the frontend.\n\n#### Granted Permissions\n\nAll information except the host "
     "name are available.\n\n",
-    {"arch", "exe_extension", "family", "hostname", "locale", "os_type", "platform", "version"},
-    {"allow-arch", "allow-exe-extension", "allow-family", "allow-locale", "allow-os-type",
-     "allow-platform", "allow-version"}};
+    zs::os_plugin_commands());
 
-permission_set default_set(std::string_view description, const names& members) {
+template <class Members>
+permission_set default_set(std::string_view description, const Members& members) {
   return {"default", std::string(description), std::vector<std::string>(members.begin(), members.end())};
 }
 

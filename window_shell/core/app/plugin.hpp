@@ -3,6 +3,7 @@
 // runs while the application is built.
 #pragma once
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,27 @@ namespace zs {
 
 class app_handle;
 struct page_command_request;
+
+class plugin;
+
+// One page command of a plug-in, as its own table declares it. The plug-in's
+// dispatch and its published permissions ("allow-NAME", "deny-NAME") both come
+// from the table, so a command is added in one place. default_position is the
+// command's place in the plug-in's default set (1 first), 0 when the set
+// leaves it out: the sets list their members in an order of their own, not
+// by name.
+struct plugin_command {
+  using handler_fn = void (*)(plugin& self, std::string_view command, page_command_request& request);
+
+  std::string_view name;
+  handler_fn handler = nullptr;  // null: published, but no host side answers it
+  int default_position = 0;
+};
+
+// Runs the table's handler for command. False when the table has no such
+// command or the command has no host side.
+bool dispatch_command(std::span<const plugin_command> table, plugin& self, std::string_view command,
+                      page_command_request& request);
 
 class plugin {
  public:

@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,14 @@ std::unique_ptr<plugin> make_window_plugin();
 std::unique_ptr<plugin> make_webview_plugin();
 std::unique_ptr<plugin> make_event_plugin();
 std::unique_ptr<plugin> make_app_plugin();
+
+// Each plug-in's page commands: every command the catalogue publishes for it,
+// those without a host side with no handler. Dispatch and permissions come
+// from here.
+std::span<const plugin_command> window_plugin_commands();
+std::span<const plugin_command> webview_plugin_commands();
+std::span<const plugin_command> event_plugin_commands();
+std::span<const plugin_command> app_plugin_commands();
 
 // The shell's own version, answered by plugin:app|shell_version.
 inline constexpr std::string_view shell_version = "0.1.0";

@@ -25,6 +25,15 @@ class event_plugin final : public plugin {
   std::string name() const override { return "event"; }
 
   bool handle_command(std::string_view command, page_command_request& request) override {
+    return dispatch_command(event_plugin_commands(), *this, command, request);
+  }
+
+  static void host(plugin& self, std::string_view command, page_command_request& request) {
+    static_cast<event_plugin&>(self).host_side(command, request);
+  }
+
+ private:
+  bool host_side(std::string_view command, page_command_request& request) {
     if (command == "listen") return listen(command, request), true;
     if (command == "unlisten") return unlisten(command, request), true;
     if (command == "emit" || command == "emit_to") return emit(command, request), true;
@@ -113,6 +122,16 @@ class event_plugin final : public plugin {
 };
 
 }  // namespace
+
+std::span<const plugin_command> event_plugin_commands() {
+  static constexpr plugin_command table[] = {
+      {"emit", &event_plugin::host, 3},
+      {"emit_to", &event_plugin::host, 4},
+      {"listen", &event_plugin::host, 1},
+      {"unlisten", &event_plugin::host, 2},
+  };
+  return table;
+}
 
 std::unique_ptr<plugin> make_event_plugin() { return std::make_unique<event_plugin>(); }
 

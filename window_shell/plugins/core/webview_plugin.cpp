@@ -81,6 +81,15 @@ class webview_plugin final : public plugin {
   std::string name() const override { return "webview"; }
 
   bool handle_command(std::string_view command, page_command_request& request) override {
+    return dispatch_command(webview_plugin_commands(), *this, command, request);
+  }
+
+  static void host(plugin& self, std::string_view command, page_command_request& request) {
+    static_cast<webview_plugin&>(self).host_side(command, request);
+  }
+
+ private:
+  bool host_side(std::string_view command, page_command_request& request) {
     const app_handle app = request.caller.app();
     if (command == "create_webview_window") {
       if (request.raw) return answer(request, error{bytes_payload_argument_error("options", command)}), true;
@@ -124,6 +133,29 @@ class webview_plugin final : public plugin {
 };
 
 }  // namespace
+
+std::span<const plugin_command> webview_plugin_commands() {
+  static constexpr plugin_command table[] = {
+      {"clear_all_browsing_data", nullptr, 0},
+      {"create_webview", &webview_plugin::host, 0},
+      {"create_webview_window", &webview_plugin::host, 0},
+      {"get_all_webviews", &webview_plugin::host, 1},
+      {"internal_toggle_devtools", nullptr, 4},
+      {"print", nullptr, 0},
+      {"reparent", nullptr, 0},
+      {"set_webview_background_color", nullptr, 0},
+      {"set_webview_focus", nullptr, 0},
+      {"set_webview_position", nullptr, 0},
+      {"set_webview_size", &webview_plugin::host, 0},
+      {"set_webview_zoom", &webview_plugin::host, 0},
+      {"webview_close", &webview_plugin::host, 0},
+      {"webview_hide", nullptr, 0},
+      {"webview_position", &webview_plugin::host, 2},
+      {"webview_show", nullptr, 0},
+      {"webview_size", &webview_plugin::host, 3},
+  };
+  return table;
+}
 
 std::unique_ptr<plugin> make_webview_plugin() { return std::make_unique<webview_plugin>(); }
 

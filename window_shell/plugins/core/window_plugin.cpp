@@ -38,6 +38,15 @@ class window_plugin final : public plugin {
   std::string name() const override { return "window"; }
 
   bool handle_command(std::string_view command, page_command_request& request) override {
+    return dispatch_command(window_plugin_commands(), *this, command, request);
+  }
+
+  static void host(plugin& self, std::string_view command, page_command_request& request) {
+    static_cast<window_plugin&>(self).host_side(command, request);
+  }
+
+ private:
+  bool host_side(std::string_view command, page_command_request& request) {
     const app_handle app = request.caller.app();
     if (command == "get_all_windows") {
       answer(request, nlohmann::json(all_window_labels(app)));
@@ -90,6 +99,85 @@ class window_plugin final : public plugin {
 };
 
 }  // namespace
+
+std::span<const plugin_command> window_plugin_commands() {
+  static constexpr plugin_command table[] = {
+      {"available_monitors", &window_plugin::host, 22},
+      {"center", nullptr, 0},
+      {"close", &window_plugin::host, 0},
+      {"create", nullptr, 0},
+      {"current_monitor", &window_plugin::host, 19},
+      {"cursor_position", &window_plugin::host, 23},
+      {"destroy", nullptr, 0},
+      {"get_all_windows", &window_plugin::host, 1},
+      {"hide", &window_plugin::host, 0},
+      {"inner_position", &window_plugin::host, 3},
+      {"inner_size", &window_plugin::host, 5},
+      {"internal_toggle_maximize", &window_plugin::host, 25},
+      {"is_closable", &window_plugin::host, 15},
+      {"is_decorated", &window_plugin::host, 11},
+      {"is_enabled", &window_plugin::host, 17},
+      {"is_focused", &window_plugin::host, 10},
+      {"is_fullscreen", &window_plugin::host, 7},
+      {"is_maximizable", &window_plugin::host, 13},
+      {"is_maximized", &window_plugin::host, 9},
+      {"is_minimizable", &window_plugin::host, 14},
+      {"is_minimized", &window_plugin::host, 8},
+      {"is_resizable", &window_plugin::host, 12},
+      {"is_visible", &window_plugin::host, 16},
+      {"maximize", nullptr, 0},
+      {"minimize", nullptr, 0},
+      {"monitor_from_point", &window_plugin::host, 21},
+      {"outer_position", &window_plugin::host, 4},
+      {"outer_size", &window_plugin::host, 6},
+      {"primary_monitor", &window_plugin::host, 20},
+      {"request_user_attention", nullptr, 0},
+      {"scale_factor", &window_plugin::host, 2},
+      {"set_always_on_bottom", nullptr, 0},
+      {"set_always_on_top", nullptr, 0},
+      {"set_background_color", nullptr, 0},
+      {"set_badge_count", nullptr, 0},
+      {"set_badge_label", nullptr, 0},
+      {"set_closable", nullptr, 0},
+      {"set_content_protected", nullptr, 0},
+      {"set_cursor_grab", nullptr, 0},
+      {"set_cursor_icon", nullptr, 0},
+      {"set_cursor_position", nullptr, 0},
+      {"set_cursor_visible", nullptr, 0},
+      {"set_decorations", nullptr, 0},
+      {"set_effects", nullptr, 0},
+      {"set_enabled", nullptr, 0},
+      {"set_focus", nullptr, 0},
+      {"set_fullscreen", nullptr, 0},
+      {"set_icon", nullptr, 0},
+      {"set_ignore_cursor_events", nullptr, 0},
+      {"set_max_size", nullptr, 0},
+      {"set_maximizable", nullptr, 0},
+      {"set_min_size", nullptr, 0},
+      {"set_minimizable", nullptr, 0},
+      {"set_overlay_icon", nullptr, 0},
+      {"set_position", nullptr, 0},
+      {"set_progress_bar", nullptr, 0},
+      {"set_resizable", nullptr, 0},
+      {"set_shadow", nullptr, 0},
+      {"set_size", &window_plugin::host, 0},
+      {"set_size_constraints", nullptr, 0},
+      {"set_skip_taskbar", nullptr, 0},
+      {"set_theme", nullptr, 0},
+      {"set_title", nullptr, 0},
+      {"set_title_bar_style", nullptr, 0},
+      {"set_visible_on_all_workspaces", nullptr, 0},
+      {"show", &window_plugin::host, 0},
+      {"start_dragging", nullptr, 0},
+      {"start_resize_dragging", nullptr, 0},
+      {"theme", &window_plugin::host, 24},
+      {"title", &window_plugin::host, 18},
+      {"toggle_maximize", nullptr, 0},
+      {"unmaximize", nullptr, 0},
+      {"unminimize", nullptr, 0},
+  };
+  return table;
+}
 
 std::unique_ptr<plugin> make_window_plugin() { return std::make_unique<window_plugin>(); }
 

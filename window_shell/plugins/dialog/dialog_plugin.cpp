@@ -68,9 +68,14 @@ class dialog_plugin final : public plugin {
   std::optional<std::string> startup_script() const override { return std::string(page_scripts::dialog_startup); }
 
   bool handle_command(std::string_view command, page_command_request& request) override {
-    if (command == "message" || command == "ask" || command == "confirm") return message_box(command, request), true;
-    if (command == "open" || command == "save") return file_dialog(command, request), true;
-    return false;
+    return dispatch_command(dialog_plugin_commands(), *this, command, request);
+  }
+
+  static void message_box(plugin& self, std::string_view command, page_command_request& request) {
+    static_cast<dialog_plugin&>(self).message_box(command, request);
+  }
+  static void file_dialog(plugin& self, std::string_view command, page_command_request& request) {
+    static_cast<dialog_plugin&>(self).file_dialog(command, request);
   }
 
  private:
@@ -105,6 +110,17 @@ class dialog_plugin final : public plugin {
 };
 
 }  // namespace
+
+std::span<const plugin_command> dialog_plugin_commands() {
+  static constexpr plugin_command table[] = {
+      {"ask", &dialog_plugin::message_box, 1},
+      {"confirm", &dialog_plugin::message_box, 2},
+      {"message", &dialog_plugin::message_box, 3},
+      {"open", &dialog_plugin::file_dialog, 5},
+      {"save", &dialog_plugin::file_dialog, 4},
+  };
+  return table;
+}
 
 std::unique_ptr<plugin> make_dialog_plugin(message_dialog_factory messages, file_dialog_factory files) {
   return std::make_unique<dialog_plugin>(std::move(messages), std::move(files));

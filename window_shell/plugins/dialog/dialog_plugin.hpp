@@ -5,6 +5,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "window_shell/core/app/plugin.hpp"
@@ -12,6 +13,9 @@
 #include "window_shell/core/dialog/file_dialog.hpp"
 
 namespace zs {
+
+// The dialog's page commands; its dispatch and its permissions come from here.
+std::span<const plugin_command> dialog_plugin_commands();
 
 // With the dialogs of the backend the application runs on.
 std::unique_ptr<plugin> init_dialog_plugin();

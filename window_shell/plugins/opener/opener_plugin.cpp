@@ -55,10 +55,17 @@ class opener_plugin final : public plugin {
   }
 
   bool handle_command(std::string_view command, page_command_request& request) override {
-    if (command == "open_url") return open_url(command, request), true;
-    if (command == "open_path") return open_path(command, request), true;
-    if (command == "reveal_item_in_dir") return reveal_item_in_dir(command, request), true;
-    return false;
+    return dispatch_command(opener_plugin_commands(), *this, command, request);
+  }
+
+  static void open_url(plugin& self, std::string_view command, page_command_request& request) {
+    static_cast<opener_plugin&>(self).open_url(command, request);
+  }
+  static void open_path(plugin& self, std::string_view command, page_command_request& request) {
+    static_cast<opener_plugin&>(self).open_path(command, request);
+  }
+  static void reveal_item_in_dir(plugin& self, std::string_view command, page_command_request& request) {
+    static_cast<opener_plugin&>(self).reveal_item_in_dir(command, request);
   }
 
  private:
@@ -103,6 +110,16 @@ class opener_plugin final : public plugin {
 };
 
 }  // namespace
+
+std::span<const plugin_command> opener_plugin_commands() {
+  // The default set goes on with "allow-default-urls", a scope of the opener's own.
+  static constexpr plugin_command table[] = {
+      {"open_path", &opener_plugin::open_path, 0},
+      {"open_url", &opener_plugin::open_url, 1},
+      {"reveal_item_in_dir", &opener_plugin::reveal_item_in_dir, 2},
+  };
+  return table;
+}
 
 std::unique_ptr<plugin> make_opener_plugin(bool link_click_script, std::shared_ptr<url_opener> urls,
                                            std::shared_ptr<path_opener> paths) {

@@ -5,12 +5,16 @@
 // path, and show an item in its folder.
 #pragma once
 #include <memory>
+#include <span>
 
 #include "window_shell/core/app/plugin.hpp"
 #include "window_shell/core/opener/url_opener.hpp"
 #include "window_shell/core/opener/path_opener.hpp"
 
 namespace zs {
+
+// The opener's page commands; its dispatch and its permissions come from here.
+std::span<const plugin_command> opener_plugin_commands();
 
 // With the openers of the backend the application runs on.
 std::unique_ptr<plugin> init_opener_plugin(bool link_click_script);

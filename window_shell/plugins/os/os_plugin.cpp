@@ -21,24 +21,30 @@ class os_plugin final : public plugin {
   std::optional<std::string> startup_script() const override { return script_; }
 
   bool handle_command(std::string_view command, page_command_request& request) override {
-    // The values of the pages' own table, as read when the plug-in was created.
-    if (auto value = values_.find(command); value != values_.end()) {
-      answer_invoke(std::move(request.channel), page_command_answer::success(*value));
-      return true;
-    }
-    if (command == "locale") {
-      auto locale = read_locale();
-      answer_invoke(std::move(request.channel),
-                    page_command_answer::success(locale ? nlohmann::json(*locale) : nlohmann::json()));
-      return true;
-    }
-    if (command == "hostname") {
-      auto name = read_hostname();
-      answer_invoke(std::move(request.channel), name.ok() ? page_command_answer::success(name.value())
-                                                          : page_command_answer::failure(name.failure().text));
-      return true;
-    }
+    if (dispatch_command(os_plugin_commands(), *this, command, request)) return true;
+    // A value of the pages' table the catalogue does not publish ("eol").
+    if (values_.contains(command)) return value(*this, command, request), true;
     return false;
+  }
+
+  // The values of the pages' own table, as read when the plug-in was created.
+  static void value(plugin& self, std::string_view command, page_command_request& request) {
+    const nlohmann::json& values = static_cast<os_plugin&>(self).values_;
+    auto found = values.find(command);
+    answer_invoke(std::move(request.channel),
+                  page_command_answer::success(found != values.end() ? *found : nlohmann::json()));
+  }
+
+  static void locale(plugin&, std::string_view, page_command_request& request) {
+    auto locale = read_locale();
+    answer_invoke(std::move(request.channel),
+                  page_command_answer::success(locale ? nlohmann::json(*locale) : nlohmann::json()));
+  }
+
+  static void hostname(plugin&, std::string_view, page_command_request& request) {
+    auto name = read_hostname();
+    answer_invoke(std::move(request.channel), name.ok() ? page_command_answer::success(name.value())
+                                                        : page_command_answer::failure(name.failure().text));
   }
 
  private:
@@ -47,6 +53,16 @@ class os_plugin final : public plugin {
 };
 
 }  // namespace
+
+std::span<const plugin_command> os_plugin_commands() {
+  static constexpr plugin_command table[] = {
+      {"arch", &os_plugin::value, 1},     {"exe_extension", &os_plugin::value, 2},
+      {"family", &os_plugin::value, 3},   {"hostname", &os_plugin::hostname, 0},
+      {"locale", &os_plugin::locale, 4},  {"os_type", &os_plugin::value, 5},
+      {"platform", &os_plugin::value, 6}, {"version", &os_plugin::value, 7},
+  };
+  return table;
+}
 
 std::optional<std::string> language_tag_of(std::string_view posix_locale) {
   std::string_view name = posix_locale.substr(0, posix_locale.find_first_of(".@"));

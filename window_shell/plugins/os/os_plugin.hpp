@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ std::optional<std::string> read_locale();
 
 // This machine's name, or the failure's text (the platform's, as above).
 result<std::string> read_hostname();
+
+// The os plug-in's published commands; its dispatch and its permissions come
+// from here. "eol" is answered as well, from the values, but is not published.
+std::span<const plugin_command> os_plugin_commands();
 
 std::unique_ptr<plugin> init_os_plugin();
 

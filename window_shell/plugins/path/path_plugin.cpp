@@ -111,6 +111,15 @@ class path_plugin final : public plugin {
   std::optional<std::string> startup_script() const override { return script_; }
 
   bool handle_command(std::string_view command, page_command_request& request) override {
+    return dispatch_command(path_plugin_commands(), *this, command, request);
+  }
+
+  static void host(plugin& self, std::string_view command, page_command_request& request) {
+    static_cast<path_plugin&>(self).host_side(command, request);
+  }
+
+ private:
+  bool host_side(std::string_view command, page_command_request& request) {
     if (!is_path_command(command)) return false;
     answer(request, run(request, command));
     return true;
@@ -121,6 +130,20 @@ class path_plugin final : public plugin {
 };
 
 }  // namespace
+
+std::span<const plugin_command> path_plugin_commands() {
+  static constexpr plugin_command table[] = {
+      {"basename", &path_plugin::host, 7},
+      {"dirname", &path_plugin::host, 5},
+      {"extname", &path_plugin::host, 6},
+      {"is_absolute", &path_plugin::host, 8},
+      {"join", &path_plugin::host, 4},
+      {"normalize", &path_plugin::host, 3},
+      {"resolve", &path_plugin::host, 2},
+      {"resolve_directory", &path_plugin::host, 1},
+  };
+  return table;
+}
 
 nlohmann::json path_values() {
   return {{"sep", std::string(path_text::separator)},

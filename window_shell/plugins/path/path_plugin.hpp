@@ -5,6 +5,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include <span>
+
 #include "window_shell/core/app/plugin.hpp"
 
 namespace zs {
@@ -14,5 +16,8 @@ namespace zs {
 nlohmann::json path_values();
 
 std::unique_ptr<plugin> make_path_plugin();
+
+// The path plug-in's page commands; its dispatch and its permissions come from here.
+std::span<const plugin_command> path_plugin_commands();
 
 }  // namespace zs
