@@ -7,6 +7,16 @@
 
 namespace zs {
 
+result<const nlohmann::json*> required_argument(const page_command_request& request, std::string_view key,
+                                                std::string_view command) {
+  if (request.raw) return error{bytes_payload_argument_error(key, command)};
+  const auto& args = request.arguments;
+  auto member = args.is_object() ? args.find(key) : args.end();
+  if (!args.is_object() || member == args.end())
+    return error{argument_error_text(key, command, missing_key_reason(command, key))};
+  return &*member;
+}
+
 result<std::string> text_argument(const page_command_request& request, std::string_view key,
                                   std::string_view command) {
   if (request.raw) return error{bytes_payload_argument_error(key, command)};
@@ -25,11 +35,8 @@ result<std::optional<std::string>> optional_text_argument(const page_command_req
 
 result<std::uint32_t> u32_argument(const page_command_request& request, std::string_view key,
                                    std::string_view command) {
-  if (request.raw) return error{bytes_payload_argument_error(key, command)};
-  const auto& args = request.arguments;
-  auto member = args.is_object() ? args.find(key) : args.end();
-  if (!args.is_object() || member == args.end())
-    return error{argument_error_text(key, command, missing_key_reason(command, key))};
+  ZS_TRY(found, required_argument(request, key, command));
+  const nlohmann::json* member = found.value();
   if (member->is_number_integer() && !member->is_number_unsigned()) {
     const auto n = member->get<std::int64_t>();
     if (n >= 0 && n <= 0xffffffffll) return static_cast<std::uint32_t>(n);
@@ -44,11 +51,8 @@ result<std::uint32_t> u32_argument(const page_command_request& request, std::str
 }
 
 result<double> f64_argument(const page_command_request& request, std::string_view key, std::string_view command) {
-  if (request.raw) return error{bytes_payload_argument_error(key, command)};
-  const auto& args = request.arguments;
-  auto member = args.is_object() ? args.find(key) : args.end();
-  if (!args.is_object() || member == args.end())
-    return error{argument_error_text(key, command, missing_key_reason(command, key))};
+  ZS_TRY(found, required_argument(request, key, command));
+  const nlohmann::json* member = found.value();
   if (!member->is_number()) return error{argument_error_text(key, command, invalid_type_text(*member, "f64"))};
   return member->get<double>();
 }
@@ -71,11 +75,8 @@ result<double> size_field(const nlohmann::json& object, std::string_view field, 
 
 result<size_value> size_argument(const page_command_request& request, std::string_view key,
                                  std::string_view command) {
-  if (request.raw) return error{bytes_payload_argument_error(key, command)};
-  const auto& args = request.arguments;
-  auto member = args.is_object() ? args.find(key) : args.end();
-  if (!args.is_object() || member == args.end())
-    return error{argument_error_text(key, command, missing_key_reason(command, key))};
+  ZS_TRY(found, required_argument(request, key, command));
+  const nlohmann::json* member = found.value();
   if (!member->is_object() || member->size() != 1)
     return error{argument_error_text(key, command, invalid_type_text(*member, "a logical or physical size"))};
   const auto first = member->begin();

@@ -51,6 +51,10 @@ result<event_target> event_target_argument(const nlohmann::json& arguments, std:
 
 // Argument readers shared by the core plug-ins; each failure is the full
 // argument error text, and a call that carried bytes fails for every key.
+// The member `key` of the call's arguments: refused when it is missing or the
+// call carried bytes, with the full argument error text.
+result<const nlohmann::json*> required_argument(const page_command_request& request, std::string_view key,
+                                                std::string_view command);
 result<std::string> text_argument(const page_command_request& request, std::string_view key,
                                   std::string_view command);
 result<std::uint32_t> u32_argument(const page_command_request& request, std::string_view key,

@@ -27,11 +27,8 @@ void answer(page_command_request& request, result<nlohmann::json> value) {
 result<std::vector<std::string>> text_list_argument(const page_command_request& request,
                                                     std::string_view key,
                                                     std::string_view command) {
-  if (request.raw) return error{bytes_payload_argument_error(key, command)};
-  const auto& args = request.arguments;
-  auto member = args.is_object() ? args.find(key) : args.end();
-  if (!args.is_object() || member == args.end())
-    return error{argument_error_text(key, command, missing_key_reason(command, key))};
+  ZS_TRY(found, required_argument(request, key, command));
+  const nlohmann::json* member = found.value();
   if (!member->is_array())
     return error{
         argument_error_text(key, command, invalid_type_text(*member, "a sequence of strings"))};
