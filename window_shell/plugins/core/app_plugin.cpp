@@ -15,21 +15,22 @@ class app_plugin final : public plugin {
     return dispatch_command(app_plugin_commands(), *this, command, request);
   }
 
-  static void host(plugin& self, std::string_view command, page_command_request& request) {
-    static_cast<app_plugin&>(self).host_side(command, request);
+  static void name_of(plugin&, std::string_view, page_command_request& request) {
+    reply(request, text(request.caller.app().config().identity.product_name));
+  }
+
+  static void version_of(plugin&, std::string_view, page_command_request& request) {
+    reply(request, text(request.caller.app().config().identity.version));
+  }
+
+  static void shell_version_of(plugin&, std::string_view, page_command_request& request) {
+    reply(request, std::string(shell_version));
   }
 
  private:
-  bool host_side(std::string_view command, page_command_request& request) {
-    const auto& identity = request.caller.app().config().identity;
-    nlohmann::json value;
-    auto text = [](const std::optional<std::string>& t) { return t ? nlohmann::json(*t) : nlohmann::json(); };
-    if (command == "name") value = text(identity.product_name);
-    else if (command == "version") value = text(identity.version);
-    else if (command == zs::framework_version_command) value = std::string(shell_version);
-    else return false;
+  static nlohmann::json text(const std::optional<std::string>& t) { return t ? nlohmann::json(*t) : nlohmann::json(); }
+  static void reply(page_command_request& request, nlohmann::json value) {
     answer_invoke(std::move(request.channel), page_command_answer::success(std::move(value)));
-    return true;
   }
 };
 
@@ -40,10 +41,10 @@ std::span<const plugin_command> app_plugin_commands() {
       {"app_hide", nullptr, 0},
       {"app_show", nullptr, 0},
       {"default_window_icon", nullptr, 0},
-      {"name", &app_plugin::host, 2},
+      {"name", &app_plugin::name_of, 2},
       {"set_app_theme", nullptr, 0},
-      {framework_version_command, &app_plugin::host, 3},
-      {"version", &app_plugin::host, 1},
+      {framework_version_command, &app_plugin::shell_version_of, 3},
+      {"version", &app_plugin::version_of, 1},
   };
   return table;
 }

@@ -28,19 +28,15 @@ class event_plugin final : public plugin {
     return dispatch_command(event_plugin_commands(), *this, command, request);
   }
 
-  static void host(plugin& self, std::string_view command, page_command_request& request) {
-    static_cast<event_plugin&>(self).host_side(command, request);
+  // The table's entries: each one the member of this plug-in that does its work.
+  template <void (event_plugin::*work)(std::string_view, page_command_request&)>
+  static void run(plugin& self, std::string_view command, page_command_request& request) {
+    (static_cast<event_plugin&>(self).*work)(command, request);
   }
 
  private:
-  bool host_side(std::string_view command, page_command_request& request) {
-    if (command == "listen") return listen(command, request), true;
-    if (command == "unlisten") return unlisten(command, request), true;
-    if (command == "emit" || command == "emit_to") return emit(command, request), true;
-    return false;
-  }
+  friend std::span<const plugin_command> zs::event_plugin_commands();
 
- private:
   static void fail(page_command_request& request, const error& failure) {
     answer_invoke(std::move(request.channel), page_command_answer::failure(failure.text));
   }
@@ -125,10 +121,10 @@ class event_plugin final : public plugin {
 
 std::span<const plugin_command> event_plugin_commands() {
   static constexpr plugin_command table[] = {
-      {"emit", &event_plugin::host, 3},
-      {"emit_to", &event_plugin::host, 4},
-      {"listen", &event_plugin::host, 1},
-      {"unlisten", &event_plugin::host, 2},
+      {"emit", &event_plugin::run<&event_plugin::emit>, 3},
+      {"emit_to", &event_plugin::run<&event_plugin::emit>, 4},
+      {"listen", &event_plugin::run<&event_plugin::listen>, 1},
+      {"unlisten", &event_plugin::run<&event_plugin::unlisten>, 2},
   };
   return table;
 }

@@ -84,51 +84,44 @@ class webview_plugin final : public plugin {
     return dispatch_command(webview_plugin_commands(), *this, command, request);
   }
 
-  static void host(plugin& self, std::string_view command, page_command_request& request) {
-    static_cast<webview_plugin&>(self).host_side(command, request);
+  static void create_window(plugin&, std::string_view command, page_command_request& request) {
+    if (request.raw) return answer(request, error{bytes_payload_argument_error("options", command)});
+    const auto& args = request.arguments;
+    auto options = args.is_object() ? args.find("options") : args.end();
+    if (!args.is_object() || options == args.end())
+      return answer(request, error{argument_error_text("options", command, missing_key_reason(command, "options"))});
+    auto settings = zs::read_window_settings(*options);
+    if (!settings.ok()) return answer(request, error{argument_error_text("options", command, settings.failure().text)});
+    auto built = build_window_from_settings(request.caller.app(), settings.value());
+    if (!built.ok()) return answer(request, built.failure());
+    answer(request, nlohmann::json());
   }
 
- private:
-  bool host_side(std::string_view command, page_command_request& request) {
+  static void all_webviews(plugin&, std::string_view, page_command_request& request) {
+    answer(request, nlohmann::json(all_window_labels(request.caller.app())));
+  }
+
+  static void create(plugin&, std::string_view command, page_command_request& request) {
+    create_webview(request.caller.app(), request, command);
+  }
+
+  static void change(plugin&, std::string_view command, page_command_request& request) {
+    change_webview(request.caller.app(), request, command);
+  }
+
+  static void close(plugin&, std::string_view command, page_command_request& request) {
     const app_handle app = request.caller.app();
-    if (command == "create_webview_window") {
-      if (request.raw) return answer(request, error{bytes_payload_argument_error("options", command)}), true;
-      const auto& args = request.arguments;
-      auto options = args.is_object() ? args.find("options") : args.end();
-      if (!args.is_object() || options == args.end())
-        return answer(request, error{argument_error_text("options", command, missing_key_reason(command, "options"))}),
-               true;
-      auto settings = zs::read_window_settings(*options);
-      if (!settings.ok())
-        return answer(request, error{argument_error_text("options", command, settings.failure().text)}), true;
-      auto built = build_window_from_settings(app, settings.value());
-      if (!built.ok()) return answer(request, built.failure()), true;
-      answer(request, nlohmann::json());
-      return true;
-    }
-    if (command == "get_all_webviews") {
-      answer(request, nlohmann::json(all_window_labels(app)));
-      return true;
-    }
-    if (command == "create_webview") return create_webview(app, request, command), true;
-    if (command == "webview_size" || command == "webview_position" || command == "set_webview_size" ||
-        command == "set_webview_zoom")
-      return change_webview(app, request, command), true;
-    if (command == "webview_close") {
-      auto label = text_argument(request, "label", command);
-      if (!label.ok()) return answer(request, label.failure()), true;
-      auto window = find_window_by_label(app, label.value());
-      if (!window) return answer(request, error{std::string(text::window_not_found)}), true;
-      // Closing the web view takes its window with it (one web view per window),
-      // without a close request.
-      auto posted = app.post([record = window->record()] {
-        if (record->native) record->native->destroy();
-      });
-      if (!posted.ok()) return answer(request, posted.failure()), true;
-      answer(request, nlohmann::json());
-      return true;
-    }
-    return false;
+    auto label = text_argument(request, "label", command);
+    if (!label.ok()) return answer(request, label.failure());
+    auto window = find_window_by_label(app, label.value());
+    if (!window) return answer(request, error{std::string(text::window_not_found)});
+    // Closing the web view takes its window with it (one web view per window),
+    // without a close request.
+    auto posted = app.post([record = window->record()] {
+      if (record->native) record->native->destroy();
+    });
+    if (!posted.ok()) return answer(request, posted.failure());
+    answer(request, nlohmann::json());
   }
 };
 
@@ -137,22 +130,22 @@ class webview_plugin final : public plugin {
 std::span<const plugin_command> webview_plugin_commands() {
   static constexpr plugin_command table[] = {
       {"clear_all_browsing_data", nullptr, 0},
-      {"create_webview", &webview_plugin::host, 0},
-      {"create_webview_window", &webview_plugin::host, 0},
-      {"get_all_webviews", &webview_plugin::host, 1},
+      {"create_webview", &webview_plugin::create, 0},
+      {"create_webview_window", &webview_plugin::create_window, 0},
+      {"get_all_webviews", &webview_plugin::all_webviews, 1},
       {"internal_toggle_devtools", nullptr, 4},
       {"print", nullptr, 0},
       {"reparent", nullptr, 0},
       {"set_webview_background_color", nullptr, 0},
       {"set_webview_focus", nullptr, 0},
       {"set_webview_position", nullptr, 0},
-      {"set_webview_size", &webview_plugin::host, 0},
-      {"set_webview_zoom", &webview_plugin::host, 0},
-      {"webview_close", &webview_plugin::host, 0},
+      {"set_webview_size", &webview_plugin::change, 0},
+      {"set_webview_zoom", &webview_plugin::change, 0},
+      {"webview_close", &webview_plugin::close, 0},
       {"webview_hide", nullptr, 0},
-      {"webview_position", &webview_plugin::host, 2},
+      {"webview_position", &webview_plugin::change, 2},
       {"webview_show", nullptr, 0},
-      {"webview_size", &webview_plugin::host, 3},
+      {"webview_size", &webview_plugin::change, 3},
   };
   return table;
 }

@@ -1,5 +1,4 @@
 // plugin:window|... : the application's windows as pages see them.
-#include <array>
 
 #include "window_shell/core/window_settings/error_texts.hpp"
 #include "window_shell/core/window_settings/window_limits.hpp"
@@ -19,20 +18,6 @@ void answer(page_command_request& request, result<nlohmann::json> value) {
   else answer_invoke(std::move(request.channel), page_command_answer::failure(value.failure().text));
 }
 
-// Commands that take the window's label and nothing else, answered by the backend.
-constexpr std::array<std::string_view, 25> label_commands = {
-    "scale_factor",   "inner_position",  "outer_position",    "inner_size",         "outer_size",
-    "is_fullscreen",  "is_minimized",    "is_maximized",      "is_focused",         "is_decorated",
-    "is_resizable",   "is_maximizable",  "is_minimizable",    "is_closable",        "is_visible",
-    "is_enabled",     "title",           "current_monitor",   "primary_monitor",    "available_monitors",
-    "cursor_position", "theme",          "internal_toggle_maximize", "hide",        "show"};
-
-bool is_label_command(std::string_view command) {
-  for (auto c : label_commands)
-    if (c == command) return true;
-  return false;
-}
-
 class window_plugin final : public plugin {
  public:
   std::string name() const override { return "window"; }
@@ -41,60 +26,56 @@ class window_plugin final : public plugin {
     return dispatch_command(window_plugin_commands(), *this, command, request);
   }
 
-  static void host(plugin& self, std::string_view command, page_command_request& request) {
-    static_cast<window_plugin&>(self).host_side(command, request);
+  static void all_windows(plugin&, std::string_view, page_command_request& request) {
+    answer(request, nlohmann::json(all_window_labels(request.caller.app())));
   }
 
- private:
-  bool host_side(std::string_view command, page_command_request& request) {
-    const app_handle app = request.caller.app();
-    if (command == "get_all_windows") {
-      answer(request, nlohmann::json(all_window_labels(app)));
-      return true;
-    }
-    const bool known = command == "close" || command == "set_size" || command == "monitor_from_point" ||
-                       is_label_command(command);
-    if (!known) return false;
+  // The same road as the close button: the window-event handlers decide.
+  static void close(plugin&, std::string_view command, page_command_request& request) {
+    auto window = labelled_window(request, command);
+    if (!window.ok()) return answer(request, window.failure());
+    auto asked = request_window_close(window.value());
+    if (!asked.ok()) return answer(request, asked.failure());
+    answer(request, nlohmann::json());
+  }
 
-    auto label = text_argument(request, "label", command);
-    if (!label.ok()) return answer(request, label.failure()), true;
-    auto window = find_window_by_label(app, label.value());
-    if (!window) return answer(request, error{std::string(text::window_not_found)}), true;
-
-    if (command == "close") {
-      // The same road as the close button: the window-event handlers decide.
-      auto asked = request_window_close(*window);
-      if (!asked.ok()) return answer(request, asked.failure()), true;
-      answer(request, nlohmann::json());
-      return true;
-    }
-
-    auto* native = window->record()->native.get();
-    if (!native) return answer(request, error{std::string(text::window_not_found)}), true;
+  // A command the window's backend carries out: a query by label, or a
+  // change with its arguments read and held to their limits here.
+  static void by_backend(plugin&, std::string_view command, page_command_request& request) {
+    auto window = labelled_window(request, command);
+    if (!window.ok()) return answer(request, window.failure());
+    auto* native = window.value().record()->native.get();
+    if (!native) return answer(request, error{std::string(text::window_not_found)});
     nlohmann::json arguments = nlohmann::json::object();
     if (command == "set_size") {
       auto size = size_argument(request, "value", command);
-      if (!size.ok()) return answer(request, size.failure()), true;
+      if (!size.ok()) return answer(request, size.failure());
       arguments = logical_size_arguments(*native, size.value());
     } else if (command == "monitor_from_point") {
       for (const char* key : {"x", "y"}) {
         auto member = request.arguments.find(key);
         if (member == request.arguments.end())
-          return answer(request, error{argument_error_text(key, command, missing_key_reason(command, key))}), true;
+          return answer(request, error{argument_error_text(key, command, missing_key_reason(command, key))});
         if (!member->is_number())
-          return answer(request, error{argument_error_text(key, command, invalid_type_text(*member, "f64"))}), true;
+          return answer(request, error{argument_error_text(key, command, invalid_type_text(*member, "f64"))});
         // The backend turns the point into whole pixels; a number past any
         // screen would not fit them.
         if (!zs::window_limits::is_position(member->get<double>()))
           return answer(request, error{argument_error_text(key, command,
                                                            zs::window_settings_errors::invalid_value(
-                                                               *member, zs::window_limits::expect_position))}),
-                 true;
+                                                               *member, zs::window_limits::expect_position))});
         arguments[key] = member->get<double>();
       }
     }
     answer(request, native->window_command(command, arguments));
-    return true;
+  }
+
+ private:
+  static result<app_window> labelled_window(const page_command_request& request, std::string_view command) {
+    ZS_TRY(label, text_argument(request, "label", command));
+    auto window = find_window_by_label(request.caller.app(), label.value());
+    if (!window) return error{std::string(text::window_not_found)};
+    return *window;
   }
 };
 
@@ -102,37 +83,37 @@ class window_plugin final : public plugin {
 
 std::span<const plugin_command> window_plugin_commands() {
   static constexpr plugin_command table[] = {
-      {"available_monitors", &window_plugin::host, 22},
+      {"available_monitors", &window_plugin::by_backend, 22},
       {"center", nullptr, 0},
-      {"close", &window_plugin::host, 0},
+      {"close", &window_plugin::close, 0},
       {"create", nullptr, 0},
-      {"current_monitor", &window_plugin::host, 19},
-      {"cursor_position", &window_plugin::host, 23},
+      {"current_monitor", &window_plugin::by_backend, 19},
+      {"cursor_position", &window_plugin::by_backend, 23},
       {"destroy", nullptr, 0},
-      {"get_all_windows", &window_plugin::host, 1},
-      {"hide", &window_plugin::host, 0},
-      {"inner_position", &window_plugin::host, 3},
-      {"inner_size", &window_plugin::host, 5},
-      {"internal_toggle_maximize", &window_plugin::host, 25},
-      {"is_closable", &window_plugin::host, 15},
-      {"is_decorated", &window_plugin::host, 11},
-      {"is_enabled", &window_plugin::host, 17},
-      {"is_focused", &window_plugin::host, 10},
-      {"is_fullscreen", &window_plugin::host, 7},
-      {"is_maximizable", &window_plugin::host, 13},
-      {"is_maximized", &window_plugin::host, 9},
-      {"is_minimizable", &window_plugin::host, 14},
-      {"is_minimized", &window_plugin::host, 8},
-      {"is_resizable", &window_plugin::host, 12},
-      {"is_visible", &window_plugin::host, 16},
+      {"get_all_windows", &window_plugin::all_windows, 1},
+      {"hide", &window_plugin::by_backend, 0},
+      {"inner_position", &window_plugin::by_backend, 3},
+      {"inner_size", &window_plugin::by_backend, 5},
+      {"internal_toggle_maximize", &window_plugin::by_backend, 25},
+      {"is_closable", &window_plugin::by_backend, 15},
+      {"is_decorated", &window_plugin::by_backend, 11},
+      {"is_enabled", &window_plugin::by_backend, 17},
+      {"is_focused", &window_plugin::by_backend, 10},
+      {"is_fullscreen", &window_plugin::by_backend, 7},
+      {"is_maximizable", &window_plugin::by_backend, 13},
+      {"is_maximized", &window_plugin::by_backend, 9},
+      {"is_minimizable", &window_plugin::by_backend, 14},
+      {"is_minimized", &window_plugin::by_backend, 8},
+      {"is_resizable", &window_plugin::by_backend, 12},
+      {"is_visible", &window_plugin::by_backend, 16},
       {"maximize", nullptr, 0},
       {"minimize", nullptr, 0},
-      {"monitor_from_point", &window_plugin::host, 21},
-      {"outer_position", &window_plugin::host, 4},
-      {"outer_size", &window_plugin::host, 6},
-      {"primary_monitor", &window_plugin::host, 20},
+      {"monitor_from_point", &window_plugin::by_backend, 21},
+      {"outer_position", &window_plugin::by_backend, 4},
+      {"outer_size", &window_plugin::by_backend, 6},
+      {"primary_monitor", &window_plugin::by_backend, 20},
       {"request_user_attention", nullptr, 0},
-      {"scale_factor", &window_plugin::host, 2},
+      {"scale_factor", &window_plugin::by_backend, 2},
       {"set_always_on_bottom", nullptr, 0},
       {"set_always_on_top", nullptr, 0},
       {"set_background_color", nullptr, 0},
@@ -160,18 +141,18 @@ std::span<const plugin_command> window_plugin_commands() {
       {"set_progress_bar", nullptr, 0},
       {"set_resizable", nullptr, 0},
       {"set_shadow", nullptr, 0},
-      {"set_size", &window_plugin::host, 0},
+      {"set_size", &window_plugin::by_backend, 0},
       {"set_size_constraints", nullptr, 0},
       {"set_skip_taskbar", nullptr, 0},
       {"set_theme", nullptr, 0},
       {"set_title", nullptr, 0},
       {"set_title_bar_style", nullptr, 0},
       {"set_visible_on_all_workspaces", nullptr, 0},
-      {"show", &window_plugin::host, 0},
+      {"show", &window_plugin::by_backend, 0},
       {"start_dragging", nullptr, 0},
       {"start_resize_dragging", nullptr, 0},
-      {"theme", &window_plugin::host, 24},
-      {"title", &window_plugin::host, 18},
+      {"theme", &window_plugin::by_backend, 24},
+      {"title", &window_plugin::by_backend, 18},
       {"toggle_maximize", nullptr, 0},
       {"unmaximize", nullptr, 0},
       {"unminimize", nullptr, 0},

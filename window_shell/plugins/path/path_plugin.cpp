@@ -93,13 +93,6 @@ result<nlohmann::json> run(page_command_request& request, std::string_view comma
   return nlohmann::json(path_text::is_absolute(path.value()));
 }
 
-bool is_path_command(std::string_view command) {
-  for (std::string_view known : {"basename", "dirname", "extname", "is_absolute", "join",
-                                 "normalize", "resolve", "resolve_directory"})
-    if (known == command) return true;
-  return false;
-}
-
 class path_plugin final : public plugin {
  public:
   explicit path_plugin(std::string script) : script_(std::move(script)) {}
@@ -111,15 +104,8 @@ class path_plugin final : public plugin {
     return dispatch_command(path_plugin_commands(), *this, command, request);
   }
 
-  static void host(plugin& self, std::string_view command, page_command_request& request) {
-    static_cast<path_plugin&>(self).host_side(command, request);
-  }
-
- private:
-  bool host_side(std::string_view command, page_command_request& request) {
-    if (!is_path_command(command)) return false;
+  static void host(plugin&, std::string_view command, page_command_request& request) {
     answer(request, run(request, command));
-    return true;
   }
 
  private:
