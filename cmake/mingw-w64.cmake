@@ -52,7 +52,7 @@ endif()
 # of them are listed. Add a folder here once it builds for Windows.
 set(ZOLVI_WINDOWS_FOLDERS
     window_shell/core/base
-    window_shell/core/json
+    window_shell/core/arguments
     window_shell/core/glob
     window_shell/core/assets
     window_shell/core/dialog

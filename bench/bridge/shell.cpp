@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "context/app/app_context.hpp"
-#include "window_shell/core/bridge/new_app_builder.hpp"
+#include "context/app_context/app_context.hpp"
+#include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
 #include "tools/page_scripts/library_page_scripts.hpp"
 #include "window_shell/core/app/application.hpp"

@@ -8,7 +8,7 @@
 #include <exception>
 
 #include "src/guard/instance_guard.hpp"
-#include "src/lib/launcher.hpp"
+#include "src/launcher/launcher.hpp"
 #include "window_shell/gtk/gtk_backend.hpp"
 
 namespace {

@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "context/app/app_context.hpp"
+#include "context/app_context/app_context.hpp"
 #include "context/assets/asset_table.hpp"
-#include "window_shell/core/bridge/new_app_builder.hpp"
+#include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/task_runtime.hpp"

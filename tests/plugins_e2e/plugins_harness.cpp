@@ -14,9 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include "context/access/launcher_capability.hpp"
-#include "context/app/app_context.hpp"
+#include "context/app_context/app_context.hpp"
 #include "context/catalogue/permission_catalogue.hpp"
-#include "window_shell/core/bridge/new_app_builder.hpp"
+#include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
 #include "tests/support/folder_pages.hpp"
 #include "tools/page_scripts/library_page_scripts.hpp"

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "context/app/app_context.hpp"
+#include "context/app_context/app_context.hpp"
 #include "tests/probe/probe.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "context/app/app_context.hpp"
+#include "context/app_context/app_context.hpp"
 #include "tests/probe/probe.hpp"
 #include "window_shell/core/assets/asset_protocol.hpp"
 

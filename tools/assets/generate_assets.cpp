@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/assets/page_scripts.hpp"
+#include "tools/assets/brotli_stream.hpp"
+#include "tools/assets/inline_scripts.hpp"
 #include "window_shell/core/assets/asset_key.hpp"
 
 namespace fs = std::filesystem;

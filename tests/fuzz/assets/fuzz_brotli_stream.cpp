@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "context/assets/asset_table.hpp"
-#include "tools/assets/page_scripts.hpp"
+#include "tools/assets/brotli_stream.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::span<const std::uint8_t> bytes(data, size);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "context/assets/asset_table.hpp"
-#include "tools/assets/page_scripts.hpp"
+#include "tools/assets/brotli_stream.hpp"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "context/app/app_context.hpp"
+#include "context/app_context/app_context.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/bridge/command_bridge.hpp"
-#include "window_shell/core/bridge/new_app_builder.hpp"
+#include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/testing/test_backend.hpp"
 
 namespace bridge_test {

@@ -4,7 +4,7 @@
 
 #include "bridge_fixture.hpp"
 #include "window_shell/core/app/task_runtime.hpp"
-#include "window_shell/core/bridge/new_app_builder.hpp"
+#include "window_shell/builder/new_app_builder.hpp"
 
 using bridge_test::fixture;
 using nlohmann::json;

@@ -1,6 +1,6 @@
 #include "bridge_fixture.hpp"
 #include "window_shell/core/app/texts.hpp"
-#include "window_shell/plugins/core/core_plugins.hpp"
+#include "window_shell/plugins/app/app_plugin.hpp"
 
 using bridge_test::fixture;
 using nlohmann::json;

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "context/app/app_context.hpp"
+#include "context/app_context/app_context.hpp"
 #include "context/icons/icon_data.hpp"
 
 namespace {

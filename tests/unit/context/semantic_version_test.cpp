@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "context/app/semantic_version.hpp"
+#include "context/app_context/semantic_version.hpp"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "context/app/app_context.hpp"
+#include "context/app_context/app_context.hpp"
 #include "window_shell/core/app/app_builder.hpp"
-#include "window_shell/core/bridge/new_app_builder.hpp"
+#include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/gtk/gtk_backend.hpp"
 #include "window_shell/gtk/message_dialog.hpp"

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "context/app/app_context.hpp"
-#include "window_shell/core/bridge/new_app_builder.hpp"
+#include "context/app_context/app_context.hpp"
+#include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
-#include "src/lib/launcher.hpp"
+#include "src/launcher/launcher.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/testing/scripted_dialog.hpp"

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "src/lib/launcher.hpp"
+#include "src/launcher/launcher.hpp"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "context/app/app_context.hpp"
+#include "context/app_context/app_context.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
-#include "src/lib/launcher.hpp"
+#include "src/launcher/launcher.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/opener/url_opener.hpp"
 #include "window_shell/testing/test_backend.hpp"

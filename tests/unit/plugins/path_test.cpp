@@ -1,7 +1,7 @@
 #include <map>
 
 #include "plugin_fixture.hpp"
-#include "window_shell/core/bridge/new_app_builder.hpp"
+#include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/plugins/path/base_directory.hpp"
 #include "window_shell/plugins/path/path_plugin.hpp"
 #include "window_shell/plugins/path/path_text.hpp"

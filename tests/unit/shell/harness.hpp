@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "window_shell/core/bridge/new_app_builder.hpp"
+#include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/shell_config.hpp"

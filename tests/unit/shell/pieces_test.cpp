@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "window_shell/core/app/app_builder.hpp"
-#include "window_shell/core/bridge/new_app_builder.hpp"
+#include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/core/app/label.hpp"
 #include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/page_scripts.hpp"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "window_shell/core/json/argument_error.hpp"
-#include "window_shell/core/json/found.hpp"
+#include "window_shell/core/arguments/argument_error.hpp"
+#include "window_shell/core/arguments/found.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "window_shell/core/window_settings/window_settings.hpp"
-#include "window_shell/core/app/context_view.hpp"
+#include "window_shell/core/app/config_view.hpp"
 #include "window_shell/core/app/label.hpp"
 #include "window_shell/core/app/shell_config.hpp"
 #include "window_shell/core/app/texts.hpp"
@@ -179,7 +179,7 @@ status application::create_native(const std::shared_ptr<window_record>& record,
                             global_page_api(*config_),
                             origin()};
   spec.startup_scripts =
-      compose_startup_scripts(*page_scripts_, inputs, plugin_scripts, context_plugin_scripts(*config_));
+      compose_startup_scripts(*page_scripts_, inputs, plugin_scripts, configured_plugin_scripts(*config_));
   spec.shell_world_scripts = compose_shell_world_scripts(*page_scripts_, inputs);
   spec.page_call_key = page_call_key_;
   ZS_TRY(native, platform_.create_window(*record, spec));
@@ -246,7 +246,7 @@ scheme_response application::serve_scheme(const std::string& address, const std:
   } else {
     requester_origin = "null";
   }
-  return serve_from_context(*config_, origin(), address, requester_origin);
+  return serve_from_config(*config_, origin(), address, requester_origin);
 }
 
 void application::page_message(window_record& webview, nlohmann::json request,

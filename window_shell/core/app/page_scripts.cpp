@@ -6,7 +6,7 @@ namespace zs {
 
 std::vector<std::string> compose_startup_scripts(const page_script_source& source, const page_script_inputs& inputs,
                                                  const std::vector<std::string>& plugin_startup_scripts,
-                                                 const std::vector<std::string>& context_plugin_scripts) {
+                                                 const std::vector<std::string>& configured_plugin_scripts) {
   std::vector<std::string> scripts;
   auto add = [&](std::string script) {
     if (!script.empty()) scripts.push_back(std::move(script));
@@ -16,7 +16,7 @@ std::vector<std::string> compose_startup_scripts(const page_script_source& sourc
   add(source.labels(inputs.window_label, inputs.webview_label));
   for (auto& script : source.core(inputs.freeze_object_prototype, inputs.global_page_api, inputs.origin)) add(std::move(script));
   for (const auto& script : plugin_startup_scripts) add(script);
-  for (const auto& script : context_plugin_scripts) add(script);
+  for (const auto& script : configured_plugin_scripts) add(script);
   return scripts;
 }
 

@@ -49,7 +49,7 @@ struct page_script_inputs {
 // Empty texts are left out.
 std::vector<std::string> compose_startup_scripts(const page_script_source& source, const page_script_inputs& inputs,
                                                  const std::vector<std::string>& plugin_startup_scripts,
-                                                 const std::vector<std::string>& context_plugin_scripts);
+                                                 const std::vector<std::string>& configured_plugin_scripts);
 
 // The scripts of the shell's own world, for the same page.
 std::vector<std::string> compose_shell_world_scripts(const page_script_source& source,

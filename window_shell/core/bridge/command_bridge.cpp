@@ -11,8 +11,7 @@
 #include "window_shell/core/app/window_record.hpp"
 #include "window_shell/core/bridge/page_message.hpp"
 #include "window_shell/core/gate/access_gate.hpp"
-#include "window_shell/core/json/argument_error.hpp"
-#include "window_shell/plugins/core/core_plugins.hpp"
+#include "window_shell/core/arguments/argument_error.hpp"
 #include "window_shell/core/url/url.hpp"
 
 namespace zs {
@@ -280,7 +279,6 @@ void route_page_message(const app_window& webview, nlohmann::json message, page_
 
 void install_command_bridge(app_builder& builder) {
   builder.page_messages = &route_page_message;
-  for (auto& p : core_plugins()) builder.builtin_plugins.push_back(std::move(p));
 }
 
 }  // namespace zs

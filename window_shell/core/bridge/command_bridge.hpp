@@ -46,8 +46,8 @@ result<page_call> read_page_call(nlohmann::json&& message);
 // The router the builder installs: runs on the event-loop thread.
 void route_page_message(const app_window& webview, nlohmann::json message, page_reply reply);
 
-// Installs the router and the core plug-ins on a builder (new_app_builder
-// does this already).
+// Installs the page-message router on a builder (new_app_builder does this,
+// and adds the built-in plug-ins).
 void install_command_bridge(app_builder& builder);
 
 // Answers with a success value, or with an error whose text the page

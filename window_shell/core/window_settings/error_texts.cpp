@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "window_shell/core/json/found.hpp"
+#include "window_shell/core/arguments/found.hpp"
 
 namespace zs::window_settings_errors {
 

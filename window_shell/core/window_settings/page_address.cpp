@@ -1,7 +1,7 @@
 #include "window_shell/core/window_settings/page_address.hpp"
 
 #include "window_shell/core/window_settings/text_rules.hpp"
-#include "window_shell/core/json/found.hpp"
+#include "window_shell/core/arguments/found.hpp"
 
 namespace zs {
 

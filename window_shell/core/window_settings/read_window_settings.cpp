@@ -5,7 +5,7 @@
 #include "window_shell/core/window_settings/text_rules.hpp"
 #include "window_shell/core/window_settings/window_limits.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
-#include "window_shell/core/json/found.hpp"
+#include "window_shell/core/arguments/found.hpp"
 
 namespace zs {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "window_shell/core/window_settings/error_texts.hpp"
-#include "window_shell/core/json/found.hpp"
+#include "window_shell/core/arguments/found.hpp"
 
 namespace zs {
 namespace {

@@ -8,7 +8,7 @@
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/texts.hpp"
-#include "window_shell/core/json/argument_error.hpp"
+#include "window_shell/core/arguments/argument_error.hpp"
 #include "window_shell/plugins/dialog/file_dialog_options.hpp"
 #include "window_shell/plugins/dialog/message_box_arguments.hpp"
 #include "zs/page_scripts.hpp"

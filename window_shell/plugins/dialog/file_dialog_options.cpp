@@ -1,5 +1,5 @@
-#include "window_shell/core/json/argument_error.hpp"
-#include "window_shell/core/json/found.hpp"
+#include "window_shell/core/arguments/argument_error.hpp"
+#include "window_shell/core/arguments/found.hpp"
 #include "window_shell/plugins/dialog/file_dialog_options.hpp"
 
 namespace zs {

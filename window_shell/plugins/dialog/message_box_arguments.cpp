@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "window_shell/core/json/argument_error.hpp"
-#include "window_shell/core/json/found.hpp"
+#include "window_shell/core/arguments/argument_error.hpp"
+#include "window_shell/core/arguments/found.hpp"
 
 namespace zs {
 namespace {

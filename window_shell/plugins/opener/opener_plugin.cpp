@@ -7,7 +7,7 @@
 #include "window_shell/core/app/task_runtime.hpp"
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/gate/opener_scope.hpp"
-#include "window_shell/plugins/core/core_plugins.hpp"
+#include "window_shell/core/app/plugin_arguments.hpp"
 #include "zs/page_scripts.hpp"
 
 namespace zs {

@@ -1,0 +1,172 @@
+// plugin:event|... : events between pages, delivered to the handlers that
+// pages registered with listen.
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "window_shell/core/app/app_handle.hpp"
+#include "window_shell/plugins/event/event_plugin.hpp"
+#include "window_shell/core/app/plugin_arguments.hpp"
+#include "window_shell/core/arguments/argument_error.hpp"
+#include "window_shell/core/arguments/found.hpp"
+
+namespace zs {
+
+// Where an event is sent, or whose events a listener wants.
+struct event_target {
+  enum class kind { any, any_label, window, webview, webview_window };
+  enum kind kind = kind::any;
+  std::string label;
+};
+
+// Reads {kind, label}; a missing member gives {kind: Any}. The failure is the
+// full argument error text.
+result<event_target> event_target_argument(const nlohmann::json& arguments, std::string_view key,
+                                           std::string_view command) {
+  event_target target;
+  if (!arguments.is_object()) return target;
+  auto member = arguments.find(key);
+  if (member == arguments.end() || member->is_null()) return target;
+  auto fail = [&](std::string reason) { return error{argument_error_text(key, command, reason)}; };
+  if (!member->is_object()) return fail(invalid_type_text(*member, "an event target"));
+  auto kind = member->find("kind");
+  if (kind == member->end() || !kind->is_string()) return fail("missing field `kind`");
+  const auto& k = kind->get_ref<const std::string&>();
+  if (k == "Any") return target;
+  if (k == "AnyLabel") target.kind = event_target::kind::any_label;
+  else if (k == "Window") target.kind = event_target::kind::window;
+  else if (k == "Webview") target.kind = event_target::kind::webview;
+  else if (k == "WebviewWindow") target.kind = event_target::kind::webview_window;
+  else
+    return fail("unknown variant `" + k + "`, expected one of `Any`, `AnyLabel`, `Window`, `Webview`, `WebviewWindow`");
+  auto label = member->find("label");
+  if (label == member->end() || !label->is_string()) return fail("missing field `label`");
+  target.label = label->get<std::string>();
+  return target;
+}
+
+namespace {
+
+struct listener {
+  std::string event;
+  event_target target;
+  std::string webview;  // where the handler lives
+  std::uint32_t handler = 0;
+};
+
+bool names(const event_target& target, std::string_view label) {
+  return target.kind == event_target::kind::any || target.label == label;
+}
+
+class event_plugin final : public plugin {
+ public:
+  std::string name() const override { return "event"; }
+
+  bool handle_command(std::string_view command, page_command_request& request) override {
+    return dispatch_command(event_plugin_commands(), *this, command, request);
+  }
+
+  // The table's entries: each one the member of this plug-in that does its work.
+  template <void (event_plugin::*work)(std::string_view, page_command_request&)>
+  static void run(plugin& self, std::string_view command, page_command_request& request) {
+    (static_cast<event_plugin&>(self).*work)(command, request);
+  }
+
+ private:
+  friend std::span<const plugin_command> zs::event_plugin_commands();
+
+  static void fail(page_command_request& request, const error& failure) {
+    answer_invoke(std::move(request.channel), page_command_answer::failure(failure.text));
+  }
+  static void done(page_command_request& request, nlohmann::json value = {}) {
+    answer_invoke(std::move(request.channel), page_command_answer::success(std::move(value)));
+  }
+
+  void listen(std::string_view command, page_command_request& request) {
+    auto event = text_argument(request, "event", command);
+    if (!event.ok()) return fail(request, event.failure());
+    auto target = event_target_argument(request.arguments, "target", command);
+    if (!target.ok()) return fail(request, target.failure());
+    auto handler = u32_argument(request, "handler", command);
+    if (!handler.ok()) return fail(request, handler.failure());
+    std::uint32_t id;
+    {
+      std::lock_guard lock(mutex_);
+      id = next_id_++;
+      listeners_.emplace(id, listener{event.value(), target.value(), request.caller.label(), handler.value()});
+    }
+    done(request, id);
+  }
+
+  void unlisten(std::string_view command, page_command_request& request) {
+    auto event = text_argument(request, "event", command);
+    if (!event.ok()) return fail(request, event.failure());
+    auto id = u32_argument(request, "eventId", command);
+    if (!id.ok()) return fail(request, id.failure());
+    {
+      std::lock_guard lock(mutex_);
+      auto it = listeners_.find(id.value());
+      if (it != listeners_.end() && it->second.event == event.value()) listeners_.erase(it);
+    }
+    done(request);
+  }
+
+  // emit reaches every listener of the event. emit_to reaches the listeners
+  // that live in a web view the target names, and those that watch the
+  // target's window or web view.
+  void emit(std::string_view command, page_command_request& request) {
+    auto event = text_argument(request, "event", command);
+    if (!event.ok()) return fail(request, event.failure());
+    event_target target;
+    if (command == "emit_to") {
+      if (!request.arguments.is_object() || !request.arguments.contains("target"))
+        return fail(request, error{"invalid args `target` for command `emit_to`: command emit_to missing required key target"});
+      auto read = event_target_argument(request.arguments, "target", command);
+      if (!read.ok()) return fail(request, read.failure());
+      target = read.value();
+    }
+    const nlohmann::json* payload = nullptr;
+    if (request.arguments.is_object()) {
+      auto it = request.arguments.find("payload");
+      if (it != request.arguments.end() && !it->is_null()) payload = &*it;
+    }
+    std::vector<std::pair<std::string, std::string>> deliveries;
+    {
+      std::lock_guard lock(mutex_);
+      for (const auto& [id, l] : listeners_) {
+        if (l.event != event.value()) continue;
+        if (target.kind != event_target::kind::any && !names(target, l.webview) &&
+            !(l.target.kind != event_target::kind::any && l.target.label == target.label))
+          continue;
+        nlohmann::json record = {{"event", l.event}, {"id", id}};
+        if (payload) record["payload"] = *payload;
+        const std::string name = "\"_" + std::to_string(l.handler) + "\"";
+        deliveries.emplace_back(l.webview, "window[" + name + "] && window[" + name + "](" + record.dump() + ")");
+      }
+    }
+    const app_handle app = request.caller.app();
+    for (auto& [label, script] : deliveries)
+      if (auto window = find_window_by_label(app, label)) (void)window->evaluate_script(std::move(script));
+    done(request);
+  }
+
+  std::mutex mutex_;
+  std::uint32_t next_id_ = 1;
+  std::map<std::uint32_t, listener> listeners_;
+};
+
+}  // namespace
+
+std::span<const plugin_command> event_plugin_commands() {
+  static constexpr plugin_command table[] = {
+      {"emit", &event_plugin::run<&event_plugin::emit>, 3},
+      {"emit_to", &event_plugin::run<&event_plugin::emit>, 4},
+      {"listen", &event_plugin::run<&event_plugin::listen>, 1},
+      {"unlisten", &event_plugin::run<&event_plugin::unlisten>, 2},
+  };
+  return table;
+}
+
+std::unique_ptr<plugin> make_event_plugin() { return std::make_unique<event_plugin>(); }
+
+}  // namespace zs

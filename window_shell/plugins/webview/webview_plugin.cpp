@@ -1,0 +1,156 @@
+// plugin:webview|... : creating windows with their web views from a page,
+// and asking or changing a web view's size, place and zoom.
+#include "window_shell/core/window_settings/error_texts.hpp"
+#include "window_shell/core/window_settings/window_limits.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
+#include "window_shell/core/app/app_handle.hpp"
+#include "window_shell/core/app/application.hpp"
+#include "window_shell/core/app/texts.hpp"
+#include "window_shell/core/app/label.hpp"
+#include "window_shell/core/app/window_builder.hpp"
+#include "window_shell/core/app/window_record.hpp"
+#include "window_shell/core/arguments/argument_error.hpp"
+#include "window_shell/core/arguments/found.hpp"
+#include "window_shell/plugins/webview/webview_plugin.hpp"
+#include "window_shell/core/app/plugin_arguments.hpp"
+
+namespace zs {
+namespace {
+
+void answer(page_command_request& request, result<nlohmann::json> value) {
+  if (value.ok()) answer_invoke(std::move(request.channel), page_command_answer::success(std::move(value.value())));
+  else answer_invoke(std::move(request.channel), page_command_answer::failure(value.failure().text));
+}
+
+// The web view named by `label`, asked or changed through its window's backend.
+void change_webview(const app_handle& app, page_command_request& request, std::string_view command) {
+  auto label = text_argument(request, "label", command);
+  if (!label.ok()) return answer(request, label.failure());
+  nlohmann::json arguments = nlohmann::json::object();
+  std::optional<size_value> size;
+  if (command == "set_webview_size") {
+    auto read = size_argument(request, "value", command);
+    if (!read.ok()) return answer(request, read.failure());
+    size = read.value();
+  } else if (command == "set_webview_zoom") {
+    auto zoom = f64_argument(request, "value", command);
+    if (!zoom.ok()) return answer(request, zoom.failure());
+    // A zoom factor of zero or less shows nothing, and the engine lays the
+    // page out at the zoomed size: a huge factor grows the web process without
+    // end. The factor is held to window_limits.hpp.
+    if (!zs::window_limits::is_zoom(zoom.value()))
+      return answer(request, error{argument_error_text("value", command,
+                                                       zs::window_settings_errors::invalid_value(
+                                                           request.arguments.at("value"),
+                                                           zs::window_limits::expect_zoom))});
+    arguments["value"] = zoom.value();
+  }
+  auto window = find_window_by_label(app, label.value());
+  if (!window) return answer(request, error{std::string(text::window_not_found)});
+  auto* native = window->record()->native.get();
+  if (!native) return answer(request, error{std::string(text::window_not_found)});
+  if (size) arguments = logical_size_arguments(*native, *size);
+  answer(request, native->webview_command(command, arguments));
+}
+
+// Each window here holds exactly one web view, which bears the window's label
+// and fills it. A second web view inside an existing window is therefore not
+// built: the arguments are read and checked as for a real creation, and the
+// call is refused with a text that says why.
+void create_webview(const app_handle& app, page_command_request& request, std::string_view command) {
+  auto window_label = text_argument(request, "windowLabel", command);
+  if (!window_label.ok()) return answer(request, window_label.failure());
+  const auto& args = request.arguments;
+  auto options = args.find("options");
+  if (options == args.end())
+    return answer(request, error{argument_error_text("options", command, missing_key_reason(command, "options"))});
+  if (!options->is_object())
+    return answer(request, error{argument_error_text("options", command, invalid_type_text(*options, "a web view's options"))});
+  auto label = options->find("label");
+  if (label == options->end() || !label->is_string())
+    return answer(request, error{argument_error_text("options", command, "missing field `label`")});
+  const auto& webview_label = label->get_ref<const std::string&>();
+  if (!is_valid_label(webview_label)) return answer(request, error{text::label_invalid(webview_label)});
+  if (!find_window_by_label(app, window_label.value())) return answer(request, error{std::string(text::window_not_found)});
+  for (const auto& taken : all_window_labels(app))
+    if (taken == webview_label) return answer(request, error{text::label_taken(webview_label)});
+  answer(request, error{"window `" + window_label.value() + "` already holds its web view; a window holds exactly one"});
+}
+
+class webview_plugin final : public plugin {
+ public:
+  std::string name() const override { return "webview"; }
+
+  bool handle_command(std::string_view command, page_command_request& request) override {
+    return dispatch_command(webview_plugin_commands(), *this, command, request);
+  }
+
+  static void create_window(plugin&, std::string_view command, page_command_request& request) {
+    if (request.raw) return answer(request, error{bytes_payload_argument_error("options", command)});
+    const auto& args = request.arguments;
+    auto options = args.is_object() ? args.find("options") : args.end();
+    if (!args.is_object() || options == args.end())
+      return answer(request, error{argument_error_text("options", command, missing_key_reason(command, "options"))});
+    auto settings = zs::read_window_settings(*options);
+    if (!settings.ok()) return answer(request, error{argument_error_text("options", command, settings.failure().text)});
+    auto built = build_window_from_settings(request.caller.app(), settings.value());
+    if (!built.ok()) return answer(request, built.failure());
+    answer(request, nlohmann::json());
+  }
+
+  static void all_webviews(plugin&, std::string_view, page_command_request& request) {
+    answer(request, nlohmann::json(all_window_labels(request.caller.app())));
+  }
+
+  static void create(plugin&, std::string_view command, page_command_request& request) {
+    create_webview(request.caller.app(), request, command);
+  }
+
+  static void change(plugin&, std::string_view command, page_command_request& request) {
+    change_webview(request.caller.app(), request, command);
+  }
+
+  static void close(plugin&, std::string_view command, page_command_request& request) {
+    const app_handle app = request.caller.app();
+    auto label = text_argument(request, "label", command);
+    if (!label.ok()) return answer(request, label.failure());
+    auto window = find_window_by_label(app, label.value());
+    if (!window) return answer(request, error{std::string(text::window_not_found)});
+    // Closing the web view takes its window with it (one web view per window),
+    // without a close request.
+    auto posted = app.post([record = window->record()] {
+      if (record->native) record->native->destroy();
+    });
+    if (!posted.ok()) return answer(request, posted.failure());
+    answer(request, nlohmann::json());
+  }
+};
+
+}  // namespace
+
+std::span<const plugin_command> webview_plugin_commands() {
+  static constexpr plugin_command table[] = {
+      {"clear_all_browsing_data", nullptr, 0},
+      {"create_webview", &webview_plugin::create, 0},
+      {"create_webview_window", &webview_plugin::create_window, 0},
+      {"get_all_webviews", &webview_plugin::all_webviews, 1},
+      {"internal_toggle_devtools", nullptr, 4},
+      {"print", nullptr, 0},
+      {"reparent", nullptr, 0},
+      {"set_webview_background_color", nullptr, 0},
+      {"set_webview_focus", nullptr, 0},
+      {"set_webview_position", nullptr, 0},
+      {"set_webview_size", &webview_plugin::change, 0},
+      {"set_webview_zoom", &webview_plugin::change, 0},
+      {"webview_close", &webview_plugin::close, 0},
+      {"webview_hide", nullptr, 0},
+      {"webview_position", &webview_plugin::change, 2},
+      {"webview_show", nullptr, 0},
+      {"webview_size", &webview_plugin::change, 3},
+  };
+  return table;
+}
+
+std::unique_ptr<plugin> make_webview_plugin() { return std::make_unique<webview_plugin>(); }
+
+}  // namespace zs

@@ -1,0 +1,166 @@
+// plugin:window|... : the application's windows as pages see them.
+
+#include "window_shell/core/window_settings/error_texts.hpp"
+#include "window_shell/core/window_settings/window_limits.hpp"
+
+#include "window_shell/core/app/app_handle.hpp"
+#include "window_shell/core/app/texts.hpp"
+#include "window_shell/core/app/window_record.hpp"
+#include "window_shell/core/arguments/argument_error.hpp"
+#include "window_shell/core/arguments/found.hpp"
+#include "window_shell/plugins/window/window_plugin.hpp"
+#include "window_shell/core/app/plugin_arguments.hpp"
+
+namespace zs {
+namespace {
+
+void answer(page_command_request& request, result<nlohmann::json> value) {
+  if (value.ok()) answer_invoke(std::move(request.channel), page_command_answer::success(std::move(value.value())));
+  else answer_invoke(std::move(request.channel), page_command_answer::failure(value.failure().text));
+}
+
+class window_plugin final : public plugin {
+ public:
+  std::string name() const override { return "window"; }
+
+  bool handle_command(std::string_view command, page_command_request& request) override {
+    return dispatch_command(window_plugin_commands(), *this, command, request);
+  }
+
+  static void all_windows(plugin&, std::string_view, page_command_request& request) {
+    answer(request, nlohmann::json(all_window_labels(request.caller.app())));
+  }
+
+  // The same road as the close button: the window-event handlers decide.
+  static void close(plugin&, std::string_view command, page_command_request& request) {
+    auto window = labelled_window(request, command);
+    if (!window.ok()) return answer(request, window.failure());
+    auto asked = request_window_close(window.value());
+    if (!asked.ok()) return answer(request, asked.failure());
+    answer(request, nlohmann::json());
+  }
+
+  // A command the window's backend carries out: a query by label, or a
+  // change with its arguments read and held to their limits here.
+  static void by_backend(plugin&, std::string_view command, page_command_request& request) {
+    auto window = labelled_window(request, command);
+    if (!window.ok()) return answer(request, window.failure());
+    auto* native = window.value().record()->native.get();
+    if (!native) return answer(request, error{std::string(text::window_not_found)});
+    nlohmann::json arguments = nlohmann::json::object();
+    if (command == "set_size") {
+      auto size = size_argument(request, "value", command);
+      if (!size.ok()) return answer(request, size.failure());
+      arguments = logical_size_arguments(*native, size.value());
+    } else if (command == "monitor_from_point") {
+      for (const char* key : {"x", "y"}) {
+        auto member = request.arguments.find(key);
+        if (member == request.arguments.end())
+          return answer(request, error{argument_error_text(key, command, missing_key_reason(command, key))});
+        if (!member->is_number())
+          return answer(request, error{argument_error_text(key, command, invalid_type_text(*member, "f64"))});
+        // The backend turns the point into whole pixels; a number past any
+        // screen would not fit them.
+        if (!zs::window_limits::is_position(member->get<double>()))
+          return answer(request, error{argument_error_text(key, command,
+                                                           zs::window_settings_errors::invalid_value(
+                                                               *member, zs::window_limits::expect_position))});
+        arguments[key] = member->get<double>();
+      }
+    }
+    answer(request, native->window_command(command, arguments));
+  }
+
+ private:
+  static result<app_window> labelled_window(const page_command_request& request, std::string_view command) {
+    ZS_TRY(label, text_argument(request, "label", command));
+    auto window = find_window_by_label(request.caller.app(), label.value());
+    if (!window) return error{std::string(text::window_not_found)};
+    return *window;
+  }
+};
+
+}  // namespace
+
+std::span<const plugin_command> window_plugin_commands() {
+  static constexpr plugin_command table[] = {
+      {"available_monitors", &window_plugin::by_backend, 22},
+      {"center", nullptr, 0},
+      {"close", &window_plugin::close, 0},
+      {"create", nullptr, 0},
+      {"current_monitor", &window_plugin::by_backend, 19},
+      {"cursor_position", &window_plugin::by_backend, 23},
+      {"destroy", nullptr, 0},
+      {"get_all_windows", &window_plugin::all_windows, 1},
+      {"hide", &window_plugin::by_backend, 0},
+      {"inner_position", &window_plugin::by_backend, 3},
+      {"inner_size", &window_plugin::by_backend, 5},
+      {"internal_toggle_maximize", &window_plugin::by_backend, 25},
+      {"is_closable", &window_plugin::by_backend, 15},
+      {"is_decorated", &window_plugin::by_backend, 11},
+      {"is_enabled", &window_plugin::by_backend, 17},
+      {"is_focused", &window_plugin::by_backend, 10},
+      {"is_fullscreen", &window_plugin::by_backend, 7},
+      {"is_maximizable", &window_plugin::by_backend, 13},
+      {"is_maximized", &window_plugin::by_backend, 9},
+      {"is_minimizable", &window_plugin::by_backend, 14},
+      {"is_minimized", &window_plugin::by_backend, 8},
+      {"is_resizable", &window_plugin::by_backend, 12},
+      {"is_visible", &window_plugin::by_backend, 16},
+      {"maximize", nullptr, 0},
+      {"minimize", nullptr, 0},
+      {"monitor_from_point", &window_plugin::by_backend, 21},
+      {"outer_position", &window_plugin::by_backend, 4},
+      {"outer_size", &window_plugin::by_backend, 6},
+      {"primary_monitor", &window_plugin::by_backend, 20},
+      {"request_user_attention", nullptr, 0},
+      {"scale_factor", &window_plugin::by_backend, 2},
+      {"set_always_on_bottom", nullptr, 0},
+      {"set_always_on_top", nullptr, 0},
+      {"set_background_color", nullptr, 0},
+      {"set_badge_count", nullptr, 0},
+      {"set_badge_label", nullptr, 0},
+      {"set_closable", nullptr, 0},
+      {"set_content_protected", nullptr, 0},
+      {"set_cursor_grab", nullptr, 0},
+      {"set_cursor_icon", nullptr, 0},
+      {"set_cursor_position", nullptr, 0},
+      {"set_cursor_visible", nullptr, 0},
+      {"set_decorations", nullptr, 0},
+      {"set_effects", nullptr, 0},
+      {"set_enabled", nullptr, 0},
+      {"set_focus", nullptr, 0},
+      {"set_fullscreen", nullptr, 0},
+      {"set_icon", nullptr, 0},
+      {"set_ignore_cursor_events", nullptr, 0},
+      {"set_max_size", nullptr, 0},
+      {"set_maximizable", nullptr, 0},
+      {"set_min_size", nullptr, 0},
+      {"set_minimizable", nullptr, 0},
+      {"set_overlay_icon", nullptr, 0},
+      {"set_position", nullptr, 0},
+      {"set_progress_bar", nullptr, 0},
+      {"set_resizable", nullptr, 0},
+      {"set_shadow", nullptr, 0},
+      {"set_size", &window_plugin::by_backend, 0},
+      {"set_size_constraints", nullptr, 0},
+      {"set_skip_taskbar", nullptr, 0},
+      {"set_theme", nullptr, 0},
+      {"set_title", nullptr, 0},
+      {"set_title_bar_style", nullptr, 0},
+      {"set_visible_on_all_workspaces", nullptr, 0},
+      {"show", &window_plugin::by_backend, 0},
+      {"start_dragging", nullptr, 0},
+      {"start_resize_dragging", nullptr, 0},
+      {"theme", &window_plugin::by_backend, 24},
+      {"title", &window_plugin::by_backend, 18},
+      {"toggle_maximize", nullptr, 0},
+      {"unmaximize", nullptr, 0},
+      {"unminimize", nullptr, 0},
+  };
+  return table;
+}
+
+std::unique_ptr<plugin> make_window_plugin() { return std::make_unique<window_plugin>(); }
+
+}  // namespace zs
