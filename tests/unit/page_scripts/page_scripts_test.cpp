@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "context/catalogue/permission_catalogue.hpp"
-#include "tools/page_scripts/library_page_scripts.hpp"
+#include "window_shell/page_scripts/library_page_scripts.hpp"
 #include "zs/page_scripts.hpp"
 
 namespace ps = zs::page_scripts;

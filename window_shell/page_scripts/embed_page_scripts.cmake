@@ -8,7 +8,7 @@ foreach(required JS_DIR NAMES OUT_HPP OUT_CPP)
 endforeach()
 string(REPLACE "," ";" names "${NAMES}")
 
-set(hpp "// Generated from the front end's page scripts; do not edit.\n#pragma once\n#include <string_view>\n\n#include \"tools/page_scripts/page_script_slots.hpp\"\n\nnamespace zs::page_scripts {\n\n")
+set(hpp "// Generated from the front end's page scripts; do not edit.\n#pragma once\n#include <string_view>\n\n#include \"window_shell/page_scripts/page_script_slots.hpp\"\n\nnamespace zs::page_scripts {\n\n")
 set(cpp "// Generated from the front end's page scripts; do not edit.\n#include \"zs/page_scripts.hpp\"\n\nnamespace zs::page_scripts {\n\n")
 foreach(name IN LISTS names)
   set(file ${JS_DIR}/${name}.js)
