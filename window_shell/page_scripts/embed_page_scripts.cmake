@@ -1,15 +1,18 @@
-# Writes the page scripts as std::string_view constants of zs::page_scripts.
-# Run as: cmake -DJS_DIR=... -DNAMES=a,b,... -DOUT_HPP=... -DOUT_CPP=... -P embed_page_scripts.cmake
+# Writes the page scripts as std::string_view constants of zs::page_scripts,
+# and the plug-ins' page scripts, in their order, as plugin_page_scripts().
+# Run as: cmake -DJS_DIR=... -DNAMES=a,b,... -DPLUGIN_PAGE_SCRIPTS=c,d,... -DOUT_HPP=... -DOUT_CPP=...
+#         -P embed_page_scripts.cmake
 cmake_minimum_required(VERSION 3.25)
-foreach(required JS_DIR NAMES OUT_HPP OUT_CPP)
+foreach(required JS_DIR NAMES PLUGIN_PAGE_SCRIPTS OUT_HPP OUT_CPP)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "embed_page_scripts: ${required} is not set")
   endif()
 endforeach()
 string(REPLACE "," ";" names "${NAMES}")
+string(REPLACE "," ";" plugin_page_scripts "${PLUGIN_PAGE_SCRIPTS}")
 
-set(hpp "// Generated from the front end's page scripts; do not edit.\n#pragma once\n#include <string_view>\n\n#include \"window_shell/page_scripts/page_script_slots.hpp\"\n\nnamespace zs::page_scripts {\n\n")
-set(cpp "// Generated from the front end's page scripts; do not edit.\n#include \"zs/page_scripts.hpp\"\n\nnamespace zs::page_scripts {\n\n")
+set(hpp "// Generated from the page scripts window_shell/page_scripts/page_scripts.json lists; do not edit.\n#pragma once\n#include <span>\n#include <string_view>\n\n#include \"window_shell/page_scripts/page_script_slots.hpp\"\n\nnamespace zs::page_scripts {\n\n")
+set(cpp "// Generated from the page scripts window_shell/page_scripts/page_scripts.json lists; do not edit.\n#include \"zs/page_scripts.hpp\"\n\nnamespace zs::page_scripts {\n\n")
 foreach(name IN LISTS names)
   set(file ${JS_DIR}/${name}.js)
   if(NOT EXISTS ${file})
@@ -30,6 +33,23 @@ foreach(name IN LISTS names)
   string(APPEND hpp "extern const std::string_view ${name};\n")
   string(APPEND cpp "const std::string_view ${name} = R\"${delimiter}(${text})${delimiter}\";\n\n")
 endforeach()
+# A function-local table, so a caller during another file's static
+# initialisation still finds the texts.
+string(APPEND hpp "\n// The plug-ins' page scripts, in injection order.\nstd::span<const std::string_view> plugin_page_scripts();\n")
+string(APPEND cpp "std::span<const std::string_view> plugin_page_scripts() {\n")
+if(plugin_page_scripts)
+  string(APPEND cpp "  static const std::string_view scripts[] = {\n")
+  foreach(name IN LISTS plugin_page_scripts)
+    if(NOT name IN_LIST names)
+      message(FATAL_ERROR "embed_page_scripts: plug-in page script ${name} is not among the page scripts")
+    endif()
+    string(APPEND cpp "      ${name},\n")
+  endforeach()
+  string(APPEND cpp "  };\n  return scripts;\n")
+else()
+  string(APPEND cpp "  return {};\n")
+endif()
+string(APPEND cpp "}\n\n")
 string(APPEND hpp "\n}  // namespace zs::page_scripts\n")
 string(APPEND cpp "}  // namespace zs::page_scripts\n")
 

@@ -1,7 +1,8 @@
 // The scripts installed at every load of every page, in the top frame only,
-// before the page's own scripts. The order is fixed here; the texts of the
-// first four groups come from a page_script_source. Apart from them, the
-// shell's own script world gets the transport's secret half.
+// before the page's own scripts. The order of the groups is fixed here; the
+// texts of the first four come from a page_script_source, and which script is
+// which is listed once, in window_shell/page_scripts/page_scripts.json. Apart
+// from them, the shell's own script world gets the transport's secret half.
 #pragma once
 #include <memory>
 #include <string>
