@@ -1,12 +1,12 @@
-// The page scripts of the dialog, opener and os plug-ins, which the window
-// shell adds to every page after its own page scripts.
+// The plug-ins' page scripts this application gives the window shell, which
+// adds them to every page after its own page scripts.
 #pragma once
 #include <span>
 #include <string_view>
 
 namespace zolvi {
 
-// Three static texts in the order dialog, opener, os.
+// Static texts, in the order the shell's list of page scripts gives.
 std::span<const std::string_view> plugin_page_scripts();
 
 }  // namespace zolvi

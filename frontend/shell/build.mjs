@@ -1,6 +1,9 @@
 // Bundles the start-up scripts that are made from the page-side library into
 // plain scripts (one self-contained function each), and copies the others.
+// Which scripts there are, where each lives and whether it is bundled comes
+// from the shell's list of page scripts, which the C++ build reads too.
 // Usage: node shell/build.mjs OUT_DIR
+import { readFileSync } from 'node:fs';
 import { copyFile, mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -8,31 +11,23 @@ import { build } from 'vite';
 
 const shell_dir = path.dirname(fileURLToPath(import.meta.url));
 const frontend_dir = path.dirname(shell_dir);
+const repository_dir = path.dirname(frontend_dir);
 
-// name of the output script -> its source
-export const bundled = {
-  core_bridge: path.join(shell_dir, 'core_bridge.js'),
-  page_api: path.join(shell_dir, 'page_api.js'),
-};
+export const manifest_path = path.join(repository_dir, 'window_shell', 'page_scripts', 'page_scripts.json');
 
-export const copied = {
-  marker_and_bridge: path.join(shell_dir, 'marker_and_bridge.js'),
-  transport: path.join(shell_dir, 'transport.js'),
-  transport_world: path.join(shell_dir, 'transport_world.js'),
-  page_labels: path.join(shell_dir, 'page_labels.js'),
-  freeze_prototype: path.join(shell_dir, 'freeze_prototype.js'),
-  path_startup: path.join(frontend_dir, 'plugin_scripts', 'path_startup.js'),
-  os_startup: path.join(frontend_dir, 'plugin_scripts', 'os_startup.js'),
-  dialog_startup: path.join(frontend_dir, 'plugin_scripts', 'dialog_startup.js'),
-  opener_startup: path.join(frontend_dir, 'plugin_scripts', 'opener_startup.js'),
-  dialog_page_script: path.join(frontend_dir, 'plugin_scripts', 'dialog.js'),
-  opener_page_script: path.join(frontend_dir, 'plugin_scripts', 'opener.js'),
-  os_page_script: path.join(frontend_dir, 'plugin_scripts', 'os.js'),
-};
+// Every page script in injection order: {name, source (absolute), owner, kind, bundle}.
+export const page_scripts = JSON.parse(readFileSync(manifest_path, 'utf8')).scripts.map((script, index) => {
+  for (const field of ['name', 'source', 'owner', 'kind']) {
+    if (typeof script[field] !== 'string') {
+      throw new Error(`${manifest_path}: script ${index} has no text "${field}"`);
+    }
+  }
+  return { ...script, source: path.join(repository_dir, script.source), bundle: script.bundle === true };
+});
 
 export async function build_page_scripts(out_dir) {
   await mkdir(out_dir, { recursive: true });
-  for (const [name, entry] of Object.entries(bundled)) {
+  for (const { name, source: entry } of page_scripts.filter((script) => script.bundle)) {
     await build({
       configFile: false,
       root: frontend_dir,
@@ -48,7 +43,7 @@ export async function build_page_scripts(out_dir) {
       },
     });
   }
-  for (const [name, source] of Object.entries(copied)) {
+  for (const { name, source } of page_scripts.filter((script) => !script.bundle)) {
     await copyFile(source, path.join(out_dir, `${name}.js`));
   }
 }

@@ -13,7 +13,7 @@
 #include "window_shell/plugins/dialog/dialog_plugin.hpp"
 #include "window_shell/plugins/opener/opener_plugin.hpp"
 #include "window_shell/plugins/os/os_plugin.hpp"
-#include "tools/page_scripts/library_page_scripts.hpp"
+#include "window_shell/page_scripts/library_page_scripts.hpp"
 
 namespace zolvi {
 namespace {

@@ -21,7 +21,7 @@
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/app/window_builder.hpp"
 #include "window_shell/gtk/gtk_backend.hpp"
-#include "tools/page_scripts/library_page_scripts.hpp"
+#include "window_shell/page_scripts/library_page_scripts.hpp"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
 #include "tests/support/folder_pages.hpp"
-#include "tools/page_scripts/library_page_scripts.hpp"
+#include "window_shell/page_scripts/library_page_scripts.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/bridge/command_bridge.hpp"
 #include "window_shell/gtk/gtk_backend.hpp"

@@ -5,7 +5,7 @@ import { readFile, mkdtemp } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { Window } from 'happy-dom';
-import { build_page_scripts } from '../../shell/build.mjs';
+import { build_page_scripts, page_scripts as listed_scripts } from '../../shell/build.mjs';
 
 let scripts_promise = null;
 
@@ -16,13 +16,8 @@ async function load_scripts() {
     dir = await mkdtemp(path.join(os.tmpdir(), 'zolvi-page-scripts-'));
     await build_page_scripts(dir);
   }
-  const names = [
-    'marker_and_bridge', 'transport', 'transport_world', 'page_labels', 'core_bridge', 'page_api',
-    'path_startup', 'os_startup', 'dialog_startup', 'opener_startup',
-    'dialog_page_script', 'opener_page_script', 'os_page_script',
-  ];
   const texts = {};
-  for (const name of names) {
+  for (const { name } of listed_scripts) {
     texts[name] = await readFile(path.join(dir, `${name}.js`), 'utf8');
   }
   return texts;
@@ -131,9 +126,9 @@ export async function run_startup(win, host, options = {}) {
     if (plugin === 'opener') run(s.opener_startup);
   }
   if (plugin_page_scripts) {
-    run(s.dialog_page_script);
-    run(s.opener_page_script);
-    run(s.os_page_script);
+    for (const { name, kind } of listed_scripts) {
+      if (kind === 'page_script') run(s[name]);
+    }
   }
   return win;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "context/catalogue/permission_catalogue.hpp"
-#include "tools/page_scripts/library_page_scripts.hpp"
+#include "window_shell/page_scripts/library_page_scripts.hpp"
 #include "zs/page_scripts.hpp"
 
 namespace ps = zs::page_scripts;
@@ -72,6 +72,19 @@ TEST(page_scripts, each_start_up_script_carries_exactly_its_slots) {
       bool wanted = std::find(r.slots.begin(), r.slots.end(), slot) != r.slots.end();
       EXPECT_EQ(r.script.find(slot) != std::string_view::npos, wanted) << r.name << " / " << slot;
     }
+  }
+}
+
+// The context hands these to every page after the plug-ins' start-up scripts,
+// derived from the list of page scripts; a reordered or dropped entry there
+// would change what every page runs.
+TEST(page_scripts, plugin_page_scripts_are_the_plugins_own_texts_in_injection_order) {
+  const auto scripts = ps::plugin_page_scripts();
+  const std::string_view expected[] = {ps::dialog_page_script, ps::opener_page_script, ps::os_page_script};
+  ASSERT_EQ(scripts.size(), std::size(expected));
+  for (std::size_t i = 0; i < scripts.size(); ++i) {
+    EXPECT_EQ(scripts[i].data(), expected[i].data()) << i;  // the embedded text itself, not a copy
+    EXPECT_EQ(scripts[i].size(), expected[i].size()) << i;
   }
 }
 

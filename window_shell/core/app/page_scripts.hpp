@@ -1,39 +1,17 @@
 // The scripts installed at every load of every page, in the top frame only,
-// before the page's own scripts. The order is fixed here; the texts of the
-// first four groups come from a page_script_source. Apart from them, the
-// shell's own script world gets the transport's secret half.
+// before the page's own scripts. The order of the groups is fixed here; the
+// texts of the first four come from a page_script_source, and which script is
+// which is listed once, in window_shell/page_scripts/page_scripts.json. Apart
+// from them, the shell's own script world gets the transport's secret half.
 #pragma once
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace zs {
+#include "window_shell/page_scripts/page_script_source.hpp"
 
-class page_script_source {
- public:
-  virtual ~page_script_source() = default;
-  // 1. the in-shell marker, and an empty page bridge with an empty plug-in
-  //    value table when the page has none yet.
-  virtual std::string marker() const = 0;
-  // 2. the page's half of the transport; it holds nothing secret.
-  virtual std::string transport() const = 0;
-  // 3. the page's labels, written in as JSON strings.
-  virtual std::string labels(std::string_view window_label, std::string_view webview_label) const = 0;
-  // 4. the core bridge scripts (prototype freezing, dispatcher, invoke and the
-  //    address conversion for the shell's own protocols, listener table, page
-  //    API), in that order. `origin` is the one the backend serves the
-  //    application's pages on: the form of those protocols' addresses follows
-  //    from it.
-  virtual std::vector<std::string> core(bool freeze_object_prototype, bool global_page_api,
-                                        std::string_view origin) const = 0;
-  // The scripts of the shell's own script world, which no script of the page
-  // reaches: the transport's other half, holding this run's page-call key.
-  virtual std::vector<std::string> shell_world(std::string_view page_call_key) const {
-    (void)page_call_key;
-    return {};
-  }
-};
+namespace zs {
 
 struct page_script_inputs {
   std::string_view page_call_key;

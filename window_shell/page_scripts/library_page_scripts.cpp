@@ -1,4 +1,4 @@
-#include "tools/page_scripts/library_page_scripts.hpp"
+#include "window_shell/page_scripts/library_page_scripts.hpp"
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "tools/page_scripts/page_script_slots.hpp"
+#include "window_shell/page_scripts/page_script_slots.hpp"
 
 #include <algorithm>
 #include <vector>

@@ -3,7 +3,7 @@
 #pragma once
 #include <memory>
 
-#include "window_shell/core/app/page_scripts.hpp"
+#include "window_shell/page_scripts/page_script_source.hpp"
 
 namespace zs::page_scripts {
 
