@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "context/app_context/app_context.hpp"
-#include "context/app_context/plugin_scripts.hpp"
+#include "zs/page_scripts.hpp"
 #include "context/access/launcher_capability.hpp"
 #include "context/app_context/unwrap.hpp"
 #include "context/assets/asset_table.hpp"
@@ -111,7 +111,7 @@ app_context build_app_context(const context_build_texts& texts) {
   zs::access_authority access = zs::new_access_authority(std::move(catalogue), std::move(access_list));
 
   // 13. The finished record.
-  const auto scripts = plugin_page_scripts();
+  const auto scripts = zs::page_scripts::plugin_page_scripts();
   return app_context{
       .config = std::move(config),
       .package = std::move(package),
