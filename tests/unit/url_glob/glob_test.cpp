@@ -47,6 +47,13 @@ TEST(GlobPattern, MatchesTheWholeTextCaseSensitively) {
       {"[!]]", "a", true},
       {"[a-]", "-", true},
       {"\\*", "\\anything", true},  // a backslash is an ordinary character
+      // The shapes answered without decoding: all, nothing but literals.
+      {"**", "a/b", true},
+      {"", "", true},
+      {"", "a", false},
+      {"\xC3\xA9", "\xC3\xA9", true},
+      {"\xC3", "\xC3\xA9", false},
+      {"\xFF", "\xFF", true},
   };
   for (const auto& r : rows) {
     auto p = zs::compile_glob_pattern(r.pattern);

@@ -91,11 +91,18 @@ result<glob_pattern> compile_glob_pattern(std::string_view text) {
       push_literal(c);
     }
   }
+  // The decoding is one to one, so a pattern of literals matches exactly the
+  // subjects with the same bytes.
+  if (out.items_.size() == 1 && out.items_[0].type == kind::any_run) out.shape_ = glob_pattern::shape::everything;
+  else if (out.items_.empty() || (out.items_.size() == 1 && out.items_[0].type == kind::literal))
+    out.shape_ = glob_pattern::shape::exact;
   return out;
 }
 
 bool glob_pattern::matches(std::string_view subject) const {
   using kind = item::kind;
+  if (shape_ == shape::everything) return true;
+  if (shape_ == shape::exact) return subject == text_;
   std::u32string s = decode(subject);
   // Classic backtracking over the last star only: linear in practice and
   // never worse than O(pattern * subject).

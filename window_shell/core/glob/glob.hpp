@@ -28,8 +28,12 @@ class glob_pattern {
 
  private:
   friend result<glob_pattern> compile_glob_pattern(std::string_view text);
+  // Most patterns in an access list are "*" or a plain label; those are
+  // answered without decoding the subject.
+  enum class shape { general, everything, exact };
   std::string text_;
   std::vector<item> items_;
+  shape shape_ = shape::general;
 };
 
 // Fails on an unclosed class or a reversed range; the text names the fault

@@ -53,6 +53,29 @@ std::string generate_regular_expression(const std::vector<part>& parts, const pa
   return out;
 }
 
+// Fixed texts, and at most one full wildcard without a modifier: the
+// expression is then ^head(.*)tail$ (or ^head$), which a comparison answers.
+template <typename Shape>
+void classify_shape(const std::vector<part>& parts, Shape& shape, std::string& head, std::string& tail) {
+  bool wildcard = false;
+  std::string before, after;
+  for (const part& p : parts) {
+    if (p.modifier != part_modifier::none) return;
+    if (p.type == part_type::fixed_text) {
+      (wildcard ? after : before) += p.value;
+    } else if (p.type == part_type::full_wildcard && !wildcard) {
+      before += p.prefix;
+      after += p.suffix;
+      wildcard = true;
+    } else {
+      return;
+    }
+  }
+  head = std::move(before);
+  tail = std::move(after);
+  shape = wildcard ? Shape::wildcard : Shape::exact;
+}
+
 int refuse_empty_capture(pcre2_callout_block* block, void*) {
   std::uint32_t g = block->capture_last;
   if (g == 0 || g >= block->capture_top) return 0;
@@ -91,6 +114,7 @@ result<std::shared_ptr<const url_pattern_component>> url_pattern_component::comp
   c->pattern_string_ = generate_pattern_string(*parts, options);
   for (const part& p : *parts)
     if (p.type == part_type::regexp) c->has_regexp_groups_ = true;
+  if (!options.ignore_case) classify_shape(*parts, c->shape_, c->head_, c->tail_);
   const int total_groups = static_cast<int>(count_capturing_groups(c->regexp_text_));
   std::optional<error> bad_piece;
   auto translated_text = generate_regular_expression(
@@ -149,7 +173,23 @@ struct match_data_holder {
 
 }  // namespace
 
+bool url_pattern_component::test_by_shape(std::string_view input, bool& answer) const {
+  if (shape_ == shape::exact) {
+    answer = input == head_;
+    return true;
+  }
+  if (shape_ != shape::wildcard) return false;
+  // "." matches any character but a line feed; the expression also refuses
+  // a subject that is no UTF-8. Plain ASCII lines (every component of a
+  // parsed URL) are compared; anything else goes to the expression.
+  for (char ch : input)
+    if (static_cast<unsigned char>(ch) >= 0x80 || ch == '\n') return false;
+  answer = input.size() >= head_.size() + tail_.size() && input.starts_with(head_) && input.ends_with(tail_);
+  return true;
+}
+
 bool url_pattern_component::test(std::string_view input) const {
+  if (bool answer = false; test_by_shape(input, answer)) return answer;
   auto* re = static_cast<pcre2_code*>(code_);
   thread_local match_data_holder holder;
   pcre2_match_data* md = holder.for_pattern(re);

@@ -35,6 +35,8 @@ class url_pattern_component {
   // Whether the input matches, without taking out the groups: what a URL
   // test needs, on every page call the gate judges.
   bool test(std::string_view input) const;
+  // Whether every input a URL can give this component matches ("*").
+  bool matches_any_url_component() const { return shape_ == shape::wildcard && head_.empty() && tail_.empty(); }
 
   static result<std::shared_ptr<const url_pattern_component>> compile(
       std::string_view input, const urlpattern_detail::encoding_callback& encode,
@@ -47,6 +49,13 @@ class url_pattern_component {
   std::vector<std::string> group_names_;
   bool has_regexp_groups_ = false;
   void* code_ = nullptr;  // pcre2_code_8
+  // Most components of the patterns a gate holds are a fixed text, or one
+  // "*" between fixed texts; a test of those compares texts instead of
+  // running the expression (which gives the same answer for them).
+  enum class shape { expression, exact, wildcard };
+  shape shape_ = shape::expression;
+  std::string head_, tail_;  // exact: head_ alone
+  bool test_by_shape(std::string_view input, bool& answer) const;
 };
 
 

@@ -209,6 +209,20 @@ bool url_pattern::has_regexp_groups() const {
 namespace {
 
 // The eight component inputs of one address, in the standard's order.
+std::string input_of(const url& u, url_pattern_part part) {
+  switch (part) {
+    case url_pattern_part::protocol: return u.scheme;
+    case url_pattern_part::username: return u.username;
+    case url_pattern_part::password: return u.password;
+    case url_pattern_part::hostname: return u.hostname();
+    case url_pattern_part::port: return u.port_text();
+    case url_pattern_part::pathname: return u.pathname();
+    case url_pattern_part::search: return u.query.value_or("");
+    case url_pattern_part::hash: return u.fragment.value_or("");
+  }
+  return {};
+}
+
 std::array<std::string, url_pattern_part_count> inputs_of(const url& u) {
   return {u.scheme, u.username, u.password, u.hostname(), u.port_text(), u.pathname(), u.query.value_or(""),
           u.fragment.value_or("")};
@@ -259,9 +273,11 @@ bool url_pattern::test(const url_pattern_input& input) const { return exec(input
 
 bool url_pattern::test(const url& address) const {
   if (!compiled()) return false;
-  auto values = inputs_of(address);
-  for (std::size_t i = 0; i < url_pattern_part_count; ++i)
-    if (!parts_[i]->test(values[i])) return false;
+  // Only the components that can refuse are made into texts.
+  for (std::size_t i = 0; i < url_pattern_part_count; ++i) {
+    if (parts_[i]->matches_any_url_component()) continue;
+    if (!parts_[i]->test(input_of(address, static_cast<url_pattern_part>(i)))) return false;
+  }
   return true;
 }
 
