@@ -12,7 +12,7 @@ import tempfile
 
 WAIT = 90
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 from loopback_e2e import make_certificates, start_display, start_server, stop  # noqa: E402
 
 

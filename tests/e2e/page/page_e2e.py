@@ -13,7 +13,7 @@ import tempfile
 
 WAIT = 60
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 import loopback_e2e  # noqa: E402
 
 
