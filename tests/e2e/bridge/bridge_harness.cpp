@@ -3,91 +3,67 @@
 // page-command handler that writes each page's report as a JSON line and
 // ends the run once every window has reported.
 #include <cstdio>
-#include <iostream>
 #include <mutex>
 #include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "context/access/launcher_capability.hpp"
 #include "context/app_context/app_context.hpp"
-#include "context/catalogue/permission_catalogue.hpp"
-#include "window_shell/builder/new_app_builder.hpp"
-#include "window_shell/core/window_settings/window_settings.hpp"
-#include "tests/support/folder_pages.hpp"
+#include "tests/support/remote_access.hpp"
 #include "tools/page_scripts/library_page_scripts.hpp"
-#include "window_shell/core/app/application.hpp"
 #include "window_shell/core/bridge/command_bridge.hpp"
 #include "window_shell/gtk/gtk_backend.hpp"
+#include "window_shell/testing/folder_pages.hpp"
+#include "window_shell/testing/running_app.hpp"
 
 namespace {
 
-std::mutex out_mutex;
+std::mutex waiting_mutex;
 std::set<std::string> waiting;
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string pages = ".", remote_pattern;
-  std::vector<std::pair<std::string, std::string>> windows;  // label, address
+  std::vector<nlohmann::json> options;
   for (int i = 1; i + 1 < argc; ++i) {
     const std::string flag = argv[i];
     if (flag == "--pages") pages = argv[++i];
     else if (flag == "--remote-pattern") remote_pattern = argv[++i];
     else if (flag == "--window" && i + 2 < argc) {
-      windows.emplace_back(argv[i + 1], argv[i + 2]);
+      options.push_back({{"label", argv[i + 1]}, {"url", argv[i + 2]}});
       i += 2;
     }
   }
+  auto windows = zs::testing::read_windows(options);
+  if (!windows.ok()) {
+    std::fprintf(stderr, "%s\n", windows.failure().text.c_str());
+    return 2;
+  }
+  for (const auto& w : windows.value()) waiting.insert(w.label);
 
   auto context = zolvi::build_app_context();
-  context.config.windows.clear();
-  for (const auto& [label, address] : windows) {
-    auto settings = zs::read_window_settings(nlohmann::json{{"label", label}, {"url", address}});
-    if (!settings.ok()) {
-      std::fprintf(stderr, "window %s: %s\n", label.c_str(), settings.failure().text.c_str());
-      return 2;
-    }
-    context.config.windows.push_back(settings.value());
-    waiting.insert(label);
-  }
-  context.assets = std::make_unique<zolvi::testing::folder_pages>(pages);
-  if (!remote_pattern.empty()) {
-    // The launcher's capability with the loopback test server as its remote pages.
-    auto cap = zolvi::launcher_capability();
-    cap.remote_urls = {remote_pattern};
-    auto catalogue = zolvi::build_permission_catalogue();
-    auto list = zs::resolve_capability(cap, catalogue);
-    context.access = zs::new_access_authority(std::move(catalogue), std::move(list));
-  }
+  context.assets = std::make_unique<zs::testing::folder_pages>(pages);
+  if (!remote_pattern.empty()) context.access = zolvi::testing::launcher_access_with_remote(remote_pattern);
 
-  auto builder = zs::new_app_builder();
-  if (!builder.ok()) return 101;
-  builder->page_scripts = zs::page_scripts::library_source();
-  builder->page_commands = [](zs::page_command_request request) {
+  auto app = zs::testing::new_running_app(zs::page_scripts::library_source());
+  if (!app.ok()) return 101;
+  app->builder.page_commands = [](zs::page_command_request request) {
     if (request.command_name != "e2e_report") return false;
+    const std::string caller = request.caller.label();
+    zs::testing::write_record({{"event", "report"}, {"caller", caller}, {"report", request.arguments}});
     bool last;
     {
-      std::lock_guard lock(out_mutex);
-      std::cout << nlohmann::json{{"event", "report"}, {"caller", request.caller.label()},
-                                  {"report", request.arguments}}
-                       .dump()
-                << std::endl;
-      waiting.erase(request.caller.label());
+      std::lock_guard lock(waiting_mutex);
+      waiting.erase(caller);
       last = waiting.empty();
     }
     zs::answer_invoke(std::move(request.channel), zs::page_command_answer::success(nullptr));
-    if (last) {
-      std::fflush(stdout);
-      std::fflush(stderr);
-      std::_Exit(0);
-    }
+    if (last) zs::testing::end_run(0);
     return true;
   };
 
   auto backend = zs::gtk::make_gtk_backend();
-  auto code = zs::run_application(std::move(builder.value()), zolvi::shell_config_of(std::move(context)), *backend);
-  std::fflush(stdout);
-  std::_Exit(code.ok() ? code.value() : 101);
+  std::move(app.value()).run(zolvi::shell_config_of(std::move(context)), std::move(windows.value()), *backend);
 }

@@ -2,31 +2,20 @@
 // library's start-up scripts, the three plug-ins' start-up scripts and the
 // context's page scripts; it answers the page's commands itself and writes
 // every request, and the page's final report, as JSON lines.
-#include <cstdio>
-#include <iostream>
-#include <mutex>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "context/app_context/app_context.hpp"
-#include "context/assets/asset_table.hpp"
-#include "window_shell/builder/new_app_builder.hpp"
-#include "window_shell/core/window_settings/window_settings.hpp"
-#include "tests/support/folder_pages.hpp"
 #include "tools/page_scripts/library_page_scripts.hpp"
-#include "window_shell/core/app/application.hpp"
 #include "window_shell/gtk/gtk_backend.hpp"
+#include "window_shell/testing/folder_pages.hpp"
+#include "window_shell/testing/running_app.hpp"
 #include "zs/page_scripts.hpp"
 
 namespace {
 
-std::mutex out_mutex;
-
-void emit(const nlohmann::json& line) {
-  std::lock_guard lock(out_mutex);
-  std::cout << line.dump() << std::endl;
-}
+using zs::testing::write_record;
 
 class script_plugin final : public zs::plugin {
  public:
@@ -53,28 +42,26 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::string(argv[i]) == "--pages") pages = argv[++i];
   }
+  const nlohmann::json main_window = {{"label", "main"}, {"url", "e2e/bridge.html"}};
+  auto windows = zs::testing::read_windows({main_window});
+  if (!windows.ok()) return 2;
 
   auto context = zolvi::build_app_context();
-  auto main_window = zs::read_window_settings(nlohmann::json{{"label", "main"}, {"url", "e2e/bridge.html"}});
-  if (!main_window.ok()) return 2;
-  context.config.windows = {main_window.value()};
-  context.assets = std::make_unique<zolvi::testing::folder_pages>(pages);
+  context.assets = std::make_unique<zs::testing::folder_pages>(pages);
 
-  auto builder = zs::new_app_builder();
-  if (!builder.ok()) return 101;
-  builder->page_scripts = zs::page_scripts::library_source();
-  zs::append_plugin(builder.value(), std::make_unique<script_plugin>("os", os_startup()));
-  zs::append_plugin(builder.value(),
-                    std::make_unique<script_plugin>("dialog", std::string(zs::page_scripts::dialog_startup)));
-  zs::append_plugin(builder.value(),
-                    std::make_unique<script_plugin>("opener", std::string(zs::page_scripts::opener_startup)));
+  auto app = zs::testing::new_running_app(zs::page_scripts::library_source());
+  if (!app.ok()) return 101;
+  auto& builder = app->builder;
+  zs::append_plugin(builder, std::make_unique<script_plugin>("os", os_startup()));
+  zs::append_plugin(builder, std::make_unique<script_plugin>("dialog", std::string(zs::page_scripts::dialog_startup)));
+  zs::append_plugin(builder, std::make_unique<script_plugin>("opener", std::string(zs::page_scripts::opener_startup)));
 
-  const std::string key = builder->page_call_key;
-  builder->page_messages = [key](const zs::app_window& webview, nlohmann::json request, zs::page_reply reply) {
+  const std::string key = builder.page_call_key;
+  builder.page_messages = [key](const zs::app_window& webview, nlohmann::json request, zs::page_reply reply) {
     const bool key_ok = request.value("key", std::string()) == key;
     request.erase("key");
     request["key_ok"] = key_ok;
-    emit({{"event", "page"}, {"label", webview.label()}, {"request", request}});
+    write_record({{"event", "page"}, {"label", webview.label()}, {"request", request}});
     if (!key_ok) return;  // never answered
     const std::string cmd = request.value("cmd", std::string());
     if (cmd == "test|echo") return reply(zs::page_command_answer::success(request));
@@ -84,15 +71,12 @@ int main(int argc, char** argv) {
     if (cmd == "plugin:dialog|message" || cmd == "plugin:opener|open_url")
       return reply(zs::page_command_answer::success(nullptr));
     if (cmd == "test|report") {
-      emit({{"event", "report"}, {"results", request["payload"]}});
-      std::fflush(stdout);
-      std::_Exit(0);
+      write_record({{"event", "report"}, {"results", request["payload"]}});
+      zs::testing::end_run(0);
     }
     reply(zs::page_command_answer::failure("Command " + cmd + " not found"));
   };
 
   auto backend = zs::gtk::make_gtk_backend();
-  auto code = zs::run_application(std::move(builder.value()), zolvi::shell_config_of(std::move(context)), *backend);
-  std::fflush(stdout);
-  std::_Exit(code.ok() ? code.value() : 101);
+  std::move(app.value()).run(zolvi::shell_config_of(std::move(context)), std::move(windows.value()), *backend);
 }
