@@ -49,7 +49,7 @@ std::string check_case(const json& c) {
   return diff;
 }
 
-TEST(UrlConformance, UrlTestData) {
+TEST(url_conformance, url_test_data) {
   json data = load_wpt_json(data_path("ZOLVI_URL_TESTDATA", "urltestdata.json"));
   int run = 0, failed = 0;
   for (const auto& c : data) {
@@ -79,7 +79,7 @@ bool icu_predates_unicode_15_1() { return U_ICU_VERSION_MAJOR_NUM < 74; }
 
 // Each host is parsed as the host of a special URL; an "output" of null is a
 // failure.
-TEST(UrlConformance, ToAscii) {
+TEST(url_conformance, to_ascii) {
   json data = load_wpt_json(data_path("ZOLVI_TOASCII_TESTDATA", "toascii.json"));
   int run = 0, failed = 0, excused = 0;
   for (const auto& c : data) {
@@ -114,7 +114,7 @@ TEST(UrlConformance, ToAscii) {
 
 // The UTF-8 column of percent-encoding.json, through a special URL's query
 // (the other encodings do not apply: URLs here are always UTF-8).
-TEST(UrlConformance, PercentEncoding) {
+TEST(url_conformance, percent_encoding) {
   json data = load_wpt_json(data_path("ZOLVI_PERCENT_ENCODING_TESTDATA", "percent-encoding.json"));
   int run = 0;
   for (const auto& c : data) {

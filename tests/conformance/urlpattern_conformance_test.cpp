@@ -148,7 +148,7 @@ std::string check_case(const json& c) {
   return diff;
 }
 
-TEST(UrlPatternConformance, UrlPatternTestData) {
+TEST(url_pattern_conformance, url_pattern_test_data) {
   json data = load_wpt_json(data_path("ZOLVI_URLPATTERN_TESTDATA", "urlpatterntestdata.json"));
   int run = 0, failed = 0;
   for (const auto& c : data) {

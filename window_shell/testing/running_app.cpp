@@ -1,0 +1,67 @@
+#include "window_shell/testing/running_app.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <string>
+
+#include "window_shell/builder/new_app_builder.hpp"
+#include "window_shell/core/app/application.hpp"
+#include "window_shell/core/app/texts.hpp"
+
+namespace zs::testing {
+
+namespace {
+
+std::mutex& output_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+}  // namespace
+
+void write_record(const nlohmann::json& record) {
+  std::lock_guard lock(output_mutex());
+  std::cout << record.dump() << std::endl;
+}
+
+void end_run(int code) {
+  {
+    std::lock_guard lock(output_mutex());
+    std::fflush(stdout);
+    std::fflush(stderr);
+  }
+  std::_Exit(code);
+}
+
+result<std::vector<window_settings>> read_windows(const std::vector<nlohmann::json>& options) {
+  std::vector<window_settings> windows;
+  for (const auto& one : options) {
+    auto settings = read_window_settings(one);
+    if (!settings.ok()) {
+      const auto label = one.is_object() ? one.value("label", std::string()) : std::string();
+      return error{"window " + label + ": " + settings.failure().text};
+    }
+    windows.push_back(settings.value());
+  }
+  return windows;
+}
+
+void running_app::run(shell_config config, std::vector<window_settings> windows, backend& platform) && {
+  config.windows = std::move(windows);
+  auto code = run_application(std::move(builder), std::move(config), platform);
+  if (!code.ok()) {
+    std::fprintf(stderr, "%s: %s\n", std::string(text::run_failed).c_str(), code.failure().text.c_str());
+    end_run(101);
+  }
+  end_run(code.value());
+}
+
+result<running_app> new_running_app(std::shared_ptr<const page_script_source> page_scripts) {
+  ZS_TRY(builder, new_app_builder());
+  builder->page_scripts = std::move(page_scripts);
+  return running_app{std::move(builder.value())};
+}
+
+}  // namespace zs::testing

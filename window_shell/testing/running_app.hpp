@@ -1,0 +1,45 @@
+// The real application as the test programs that drive real web views run
+// it: the builder every application starts from, with the page scripts the
+// program chose, run on a backend the program's main made, until a handler
+// ends the run or the last window closes. Records go to the standard output as
+// one JSON object a line, which is what the drivers read.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "window_shell/core/app/app_builder.hpp"
+#include "window_shell/core/app/backend.hpp"
+#include "window_shell/core/app/page_scripts.hpp"
+#include "window_shell/core/app/shell_config.hpp"
+#include "window_shell/core/base/result.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
+
+namespace zs::testing {
+
+// Any thread: each record is one whole line, never interleaved with another.
+void write_record(const nlohmann::json& record);
+
+// Flushes both streams and leaves at once: worker threads may still wait on
+// the standard input, and waiting for them would never end.
+[[noreturn]] void end_run(int code);
+
+// Each window's options as window_settings, in order; fails with
+// "window LABEL: REASON" for the first one that cannot be read.
+result<std::vector<window_settings>> read_windows(const std::vector<nlohmann::json>& options);
+
+struct running_app {
+  // Set the program's own handlers, plug-ins and hooks here before run.
+  app_builder builder;
+
+  // Shows `windows` instead of the configuration's, then ends the process
+  // with the application's exit code, or with 101 and the reason on the
+  // standard error when it cannot run.
+  [[noreturn]] void run(shell_config config, std::vector<window_settings> windows, backend& platform) &&;
+};
+
+// Fails when no page-call key can be drawn.
+result<running_app> new_running_app(std::shared_ptr<const page_script_source> page_scripts);
+
+}  // namespace zs::testing
