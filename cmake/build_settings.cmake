@@ -50,3 +50,4 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/build_settings.hpp.in
                ${CMAKE_BINARY_DIR}/generated/zolvi/build_settings.hpp @ONLY)
 add_library(zolvi_build_settings INTERFACE)
 target_include_directories(zolvi_build_settings INTERFACE ${CMAKE_BINARY_DIR}/generated)
+add_library(zolvi::build_settings ALIAS zolvi_build_settings)

@@ -1,5 +1,6 @@
 # Adds every immediate child folder that has a CMakeLists.txt, in name order.
-# Parent folders hold only this call, so each component owns its own leaf.
+# Only the test and benchmark folders still use it; every other parent lists
+# its children with add_subdirectory, in dependency order.
 function(zolvi_add_children)
   file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS
        RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
