@@ -43,22 +43,27 @@ bool item_admits_one(const glob_pattern::item& it, char32_t c) {
 
 }  // namespace
 
+std::shared_ptr<const glob_pattern::compiled> glob_pattern::empty() {
+  static const auto none = std::make_shared<const compiled>(compiled{{}, {}, shape::exact});
+  return none;
+}
+
 result<glob_pattern> compile_glob_pattern(std::string_view text) {
   using kind = glob_pattern::item::kind;
-  glob_pattern out;
-  out.text_ = std::string(text);
+  glob_pattern::compiled out;
+  out.text = std::string(text);
   std::u32string p = decode(text);
   auto push_literal = [&](char32_t c) {
-    if (out.items_.empty() || out.items_.back().type != kind::literal) out.items_.push_back({kind::literal});
-    out.items_.back().literal.push_back(c);
+    if (out.items.empty() || out.items.back().type != kind::literal) out.items.push_back({kind::literal});
+    out.items.back().literal.push_back(c);
   };
   for (std::size_t i = 0; i < p.size(); ++i) {
     char32_t c = p[i];
     if (c == U'*') {
       // Consecutive stars are one run.
-      if (out.items_.empty() || out.items_.back().type != kind::any_run) out.items_.push_back({kind::any_run});
+      if (out.items.empty() || out.items.back().type != kind::any_run) out.items.push_back({kind::any_run});
     } else if (c == U'?') {
-      out.items_.push_back({kind::any_one});
+      out.items.push_back({kind::any_one});
     } else if (c == U'[') {
       glob_pattern::item it{kind::char_class};
       std::size_t j = i + 1;
@@ -85,7 +90,7 @@ result<glob_pattern> compile_glob_pattern(std::string_view text) {
         ++j;
       }
       if (!closed) return error{"unclosed character class in glob pattern \"" + std::string(text) + "\""};
-      out.items_.push_back(std::move(it));
+      out.items.push_back(std::move(it));
       i = j;
     } else {
       push_literal(c);
@@ -93,24 +98,27 @@ result<glob_pattern> compile_glob_pattern(std::string_view text) {
   }
   // The decoding is one to one, so a pattern of literals matches exactly the
   // subjects with the same bytes.
-  if (out.items_.size() == 1 && out.items_[0].type == kind::any_run) out.shape_ = glob_pattern::shape::everything;
-  else if (out.items_.empty() || (out.items_.size() == 1 && out.items_[0].type == kind::literal))
-    out.shape_ = glob_pattern::shape::exact;
-  return out;
+  if (out.items.size() == 1 && out.items[0].type == kind::any_run) out.form = glob_pattern::shape::everything;
+  else if (out.items.empty() || (out.items.size() == 1 && out.items[0].type == kind::literal))
+    out.form = glob_pattern::shape::exact;
+  glob_pattern pattern;
+  pattern.data_ = std::make_shared<const glob_pattern::compiled>(std::move(out));
+  return pattern;
 }
 
 bool glob_pattern::matches(std::string_view subject) const {
   using kind = item::kind;
-  if (shape_ == shape::everything) return true;
-  if (shape_ == shape::exact) return subject == text_;
+  if (data_->form == shape::everything) return true;
+  if (data_->form == shape::exact) return subject == data_->text;
+  const std::vector<item>& items = data_->items;
   std::u32string s = decode(subject);
   // Classic backtracking over the last star only: linear in practice and
   // never worse than O(pattern * subject).
   std::size_t pi = 0, si = 0;
   std::size_t star_item = SIZE_MAX, star_pos = 0;
   while (true) {
-    if (pi < items_.size()) {
-      const item& it = items_[pi];
+    if (pi < items.size()) {
+      const item& it = items[pi];
       if (it.type == kind::any_run) {
         star_item = pi++;
         star_pos = si;

@@ -5,6 +5,7 @@
 // right after the opening bracket is a member); every other character
 // matches itself.
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,7 +24,7 @@ class glob_pattern {
     bool negated = false;                               // kind::char_class
   };
 
-  const std::string& text() const { return text_; }
+  const std::string& text() const { return data_->text; }
   bool matches(std::string_view subject) const;
 
  private:
@@ -31,9 +32,15 @@ class glob_pattern {
   // Most patterns in an access list are "*" or a plain label; those are
   // answered without decoding the subject.
   enum class shape { general, everything, exact };
-  std::string text_;
-  std::vector<item> items_;
-  shape shape_ = shape::general;
+  struct compiled {
+    std::string text;
+    std::vector<item> items;
+    shape form = shape::general;
+  };
+  // Grants are copied into every call they admit; the compiled pattern never
+  // changes, so copies share it.
+  std::shared_ptr<const compiled> data_ = empty();
+  static std::shared_ptr<const compiled> empty();
 };
 
 // Fails on an unclosed class or a reversed range; the text names the fault
