@@ -4,14 +4,14 @@
 #include <string>
 #include <utility>
 
-#include "context/app_context/app_context.hpp"
-#include "zs/page_scripts.hpp"
 #include "context/access/launcher_capability.hpp"
+#include "context/app_context/app_context.hpp"
 #include "context/app_context/unwrap.hpp"
 #include "context/assets/asset_table.hpp"
 #include "context/catalogue/permission_catalogue.hpp"
 #include "context/icons/icon_data.hpp"
 #include "window_shell/core/url/url.hpp"
+#include "zs/page_scripts.hpp"
 
 namespace zolvi {
 namespace {
@@ -116,9 +116,8 @@ app_context build_app_context(const context_build_texts& texts) {
       .config = std::move(config),
       .package = std::move(package),
       .app_icon = std::nullopt,
-      .standard_window_icon =
-          icon_image(std::span<const std::uint8_t>(icons::window_icon_rgba), icons::window_icon_size,
-                     icons::window_icon_size),
+      .standard_window_icon = icon_image(std::span<const std::uint8_t>(icons::window_icon_rgba),
+                                         icons::window_icon_size, icons::window_icon_size),
       .assets = std::move(assets),
       .access = std::move(access),
       .plugin_scripts = std::vector<std::string_view>(scripts.begin(), scripts.end()),

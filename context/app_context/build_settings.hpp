@@ -16,9 +16,7 @@ namespace zolvi {
 // pages load from; the others are served from the asset table.
 struct frontend_address {
   zs::url address;
-  bool operator==(const frontend_address& other) const {
-    return address.href() == other.address.href();
-  }
+  bool operator==(const frontend_address& other) const { return address.href() == other.address.href(); }
 };
 struct frontend_directory {
   std::filesystem::path directory;

@@ -27,8 +27,7 @@ class icon_image {
 
   friend bool operator==(const icon_image& a, const icon_image& b) {
     auto x = a.rgba(), y = b.rgba();
-    return a.width_ == b.width_ && a.height_ == b.height_ &&
-           std::equal(x.begin(), x.end(), y.begin(), y.end());
+    return a.width_ == b.width_ && a.height_ == b.height_ && std::equal(x.begin(), x.end(), y.begin(), y.end());
   }
 
  private:

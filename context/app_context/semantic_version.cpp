@@ -45,8 +45,7 @@ zs::result<std::string> read_identifiers(std::string_view text, bool pre_release
     if (segment.empty()) return zs::error{std::string("empty identifier segment in ") + what};
     bool numeric = true;
     for (char c : segment) {
-      if (!is_identifier_char(c))
-        return zs::error{"unexpected " + describe(c) + " in " + what};
+      if (!is_identifier_char(c)) return zs::error{"unexpected " + describe(c) + " in " + what};
       numeric = numeric && is_digit(c);
     }
     if (pre_release && numeric && segment.size() > 1 && segment[0] == '0')
@@ -86,14 +85,12 @@ zs::result<semantic_version> parse_version(std::string_view text) {
     version.build = std::move(*build);
     rest = {};
   }
-  if (!rest.empty())
-    return zs::error{"unexpected " + describe(rest[0]) + " after patch version number"};
+  if (!rest.empty()) return zs::error{"unexpected " + describe(rest[0]) + " after patch version number"};
   return version;
 }
 
 std::string semantic_version::to_string() const {
-  std::string text =
-      std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+  std::string text = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
   if (!pre.empty()) text += "-" + pre;
   if (!build.empty()) text += "+" + build;
   return text;

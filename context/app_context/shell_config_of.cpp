@@ -14,7 +14,8 @@ zs::shell_config shell_config_of(app_context context) {
   shell.serving.content_security_policy = security.content_security_policy;
   shell.serving.additions_disabled = security.csp_additions_disabled;
   if (security.response_headers)
-    for (const auto& [name, value] : *security.response_headers) shell.serving.response_headers.emplace_back(name, value);
+    for (const auto& [name, value] : *security.response_headers)
+      shell.serving.response_headers.emplace_back(name, value);
   shell.freeze_object_prototype = security.freeze_object_prototype;
   shell.global_page_api = context.config.global_page_api;
   shell.plugin_settings = std::move(context.config.plugin_settings);

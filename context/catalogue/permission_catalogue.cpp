@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "window_shell/plugins/dialog/dialog_plugin.hpp"
-#include "window_shell/plugins/opener/opener_plugin.hpp"
-#include "window_shell/plugins/window/window_plugin.hpp"
-#include "window_shell/plugins/webview/webview_plugin.hpp"
-#include "window_shell/plugins/event/event_plugin.hpp"
 #include "window_shell/plugins/app/app_plugin.hpp"
+#include "window_shell/plugins/dialog/dialog_plugin.hpp"
+#include "window_shell/plugins/event/event_plugin.hpp"
+#include "window_shell/plugins/opener/opener_plugin.hpp"
 #include "window_shell/plugins/os/os_plugin.hpp"
 #include "window_shell/plugins/path/path_plugin.hpp"
+#include "window_shell/plugins/webview/webview_plugin.hpp"
+#include "window_shell/plugins/window/window_plugin.hpp"
 
 namespace zolvi {
 namespace {
@@ -65,60 +65,95 @@ plugin_source source_of(std::string_view key, std::string_view description, std:
 // "core" gathers the default sets of the nine core plug-ins and has no
 // commands of its own; its description lists its members one to a line.
 const names core_members = {
-    "core:path:default",      "core:event:default", "core:window:default",
-    "core:webview:default",   "core:app:default",   "core:image:default",
-    "core:resources:default", "core:menu:default",  "core:tray:default",
+    "core:path:default",  "core:event:default",     "core:window:default", "core:webview:default", "core:app:default",
+    "core:image:default", "core:resources:default", "core:menu:default",   "core:tray:default",
 };
 
 const plugin_source core_plugins[] = {
     source_of("core:app", core_plugin_default_description, zs::app_plugin_commands()),
     source_of("core:event", core_plugin_default_description, zs::event_plugin_commands()),
-    {"core:image", core_plugin_default_description,
+    {"core:image",
+     core_plugin_default_description,
      {"from_bytes", "from_path", "new", "rgba", "size"},
      {"allow-new", "allow-from-bytes", "allow-from-path", "allow-rgba", "allow-size"}},
-    {"core:menu", core_plugin_default_description,
-     {"append", "create_default", "get", "insert", "is_checked", "is_enabled", "items", "new",
-      "popup", "prepend", "remove", "remove_at", "set_accelerator", "set_as_app_menu",
-      "set_as_help_menu_for_nsapp", "set_as_window_menu", "set_as_windows_menu_for_nsapp",
-      "set_checked", "set_enabled", "set_icon", "set_text", "text"},
-     {"allow-new", "allow-append", "allow-prepend", "allow-insert", "allow-remove",
-      "allow-remove-at", "allow-items", "allow-get", "allow-popup", "allow-create-default",
-      "allow-set-as-app-menu", "allow-set-as-window-menu", "allow-text", "allow-set-text",
-      "allow-is-enabled", "allow-set-enabled", "allow-set-accelerator",
-      "allow-set-as-windows-menu-for-nsapp", "allow-set-as-help-menu-for-nsapp",
-      "allow-is-checked", "allow-set-checked", "allow-set-icon"}},
+    {"core:menu",
+     core_plugin_default_description,
+     {"append",
+      "create_default",
+      "get",
+      "insert",
+      "is_checked",
+      "is_enabled",
+      "items",
+      "new",
+      "popup",
+      "prepend",
+      "remove",
+      "remove_at",
+      "set_accelerator",
+      "set_as_app_menu",
+      "set_as_help_menu_for_nsapp",
+      "set_as_window_menu",
+      "set_as_windows_menu_for_nsapp",
+      "set_checked",
+      "set_enabled",
+      "set_icon",
+      "set_text",
+      "text"},
+     {"allow-new",
+      "allow-append",
+      "allow-prepend",
+      "allow-insert",
+      "allow-remove",
+      "allow-remove-at",
+      "allow-items",
+      "allow-get",
+      "allow-popup",
+      "allow-create-default",
+      "allow-set-as-app-menu",
+      "allow-set-as-window-menu",
+      "allow-text",
+      "allow-set-text",
+      "allow-is-enabled",
+      "allow-set-enabled",
+      "allow-set-accelerator",
+      "allow-set-as-windows-menu-for-nsapp",
+      "allow-set-as-help-menu-for-nsapp",
+      "allow-is-checked",
+      "allow-set-checked",
+      "allow-set-icon"}},
     source_of("core:path", core_plugin_default_description, zs::path_plugin_commands()),
     {"core:resources", core_plugin_default_description, {"close"}, {"allow-close"}},
-    {"core:tray", core_plugin_default_description,
-     {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_menu",
-      "set_show_menu_on_left_click", "set_temp_dir_path", "set_title", "set_tooltip",
-      "set_visible"},
-     {"allow-new", "allow-get-by-id", "allow-remove-by-id", "allow-set-icon", "allow-set-menu",
-      "allow-set-tooltip", "allow-set-title", "allow-set-visible", "allow-set-temp-dir-path",
-      "allow-set-icon-as-template", "allow-set-show-menu-on-left-click"}},
+    {"core:tray",
+     core_plugin_default_description,
+     {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_menu", "set_show_menu_on_left_click",
+      "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"},
+     {"allow-new", "allow-get-by-id", "allow-remove-by-id", "allow-set-icon", "allow-set-menu", "allow-set-tooltip",
+      "allow-set-title", "allow-set-visible", "allow-set-temp-dir-path", "allow-set-icon-as-template",
+      "allow-set-show-menu-on-left-click"}},
     source_of("core:webview", core_plugin_default_description, zs::webview_plugin_commands()),
     source_of("core:window", core_plugin_default_description, zs::window_plugin_commands()),
 };
 
-const plugin_source dialog_plugin = source_of(
-    "dialog",
-    "This permission set configures the types of dialogs\navailable from the dialog plugin.\n\n"
-    "#### Granted Permissions\n\nAll dialog types are enabled.\n\n\n",
-    zs::dialog_plugin_commands());
+const plugin_source dialog_plugin =
+    source_of("dialog",
+              "This permission set configures the types of dialogs\navailable from the dialog plugin.\n\n"
+              "#### Granted Permissions\n\nAll dialog types are enabled.\n\n\n",
+              zs::dialog_plugin_commands());
 
-const plugin_source opener_plugin = source_of(
-    "opener",
-    "This permission set allows opening `mailto:`, `tel:`, `https://` and `http://` urls using "
-    "their default application\nas well as reveal file in directories using default file "
-    "explorer",
-    zs::opener_plugin_commands(), {"allow-default-urls"});
+const plugin_source opener_plugin =
+    source_of("opener",
+              "This permission set allows opening `mailto:`, `tel:`, `https://` and `http://` urls using "
+              "their default application\nas well as reveal file in directories using default file "
+              "explorer",
+              zs::opener_plugin_commands(), {"allow-default-urls"});
 
-const plugin_source os_plugin = source_of(
-    "os",
-    "This permission set configures which\noperating system information are available\nto "
-    "gather from the frontend.\n\n#### Granted Permissions\n\nAll information except the host "
-    "name are available.\n\n",
-    zs::os_plugin_commands());
+const plugin_source os_plugin =
+    source_of("os",
+              "This permission set configures which\noperating system information are available\nto "
+              "gather from the frontend.\n\n#### Granted Permissions\n\nAll information except the host "
+              "name are available.\n\n",
+              zs::os_plugin_commands());
 
 template <class Members>
 permission_set default_set(std::string_view description, const Members& members) {
@@ -129,13 +164,11 @@ permission_set default_set(std::string_view description, const Members& members)
 void add_command_permissions(ordered_map<permission>& permissions, std::string_view command) {
   permission allow;
   allow.identifier = "allow-" + hyphenated(command);
-  allow.description =
-      "Enables the " + std::string(command) + " command without any pre-configured scope.";
+  allow.description = "Enables the " + std::string(command) + " command without any pre-configured scope.";
   allow.commands_allowed = {std::string(command)};
   permission deny;
   deny.identifier = "deny-" + hyphenated(command);
-  deny.description =
-      "Denies the " + std::string(command) + " command without any pre-configured scope.";
+  deny.description = "Denies the " + std::string(command) + " command without any pre-configured scope.";
   deny.commands_denied = {std::string(command)};
   permissions.emplace(allow.identifier, allow);
   permissions.emplace(deny.identifier, deny);
@@ -144,8 +177,7 @@ void add_command_permissions(ordered_map<permission>& permissions, std::string_v
 plugin_manifest manifest_of(const plugin_source& source) {
   plugin_manifest manifest;
   manifest.default_set = default_set(source.default_description, source.default_members);
-  for (std::string_view command : source.commands)
-    add_command_permissions(manifest.permissions, command);
+  for (std::string_view command : source.commands) add_command_permissions(manifest.permissions, command);
   return manifest;
 }
 
@@ -174,8 +206,7 @@ nlohmann::json opener_scope_schema() {
   auto entry = [&](const char* key, const char* app_description, const char* key_description) {
     json app = application_ref;
     app["description"] = app_description;
-    return json{{"properties",
-                 {{"app", app}, {key, {{"description", key_description}, {"type", "string"}}}}},
+    return json{{"properties", {{"app", app}, {key, {{"description", key_description}, {"type", "string"}}}}},
                 {"required", json::array({key})},
                 {"type", "object"}};
   };
@@ -196,17 +227,13 @@ nlohmann::json opener_scope_schema() {
   return json{
       {"$schema", "http://json-schema.org/draft-07/schema#"},
       {"anyOf",
-       json::array({entry("url", "An application to open this url with, for example: firefox.",
-                          url_description),
-                    entry("path", "An application to open this path with, for example: xdg-open.",
-                          path_description)})},
+       json::array({entry("url", "An application to open this url with, for example: firefox.", url_description),
+                    entry("path", "An application to open this path with, for example: xdg-open.", path_description)})},
       {"definitions",
        {{"Application",
          {{"anyOf", json::array({{{"description", "Open in default application."}, {"type", "null"}},
-                                 {{"description", "If true, allow open with any application."},
-                                  {"type", "boolean"}},
-                                 {{"description", "Allow specific application to open with."},
-                                  {"type", "string"}}})},
+                                 {{"description", "If true, allow open with any application."}, {"type", "boolean"}},
+                                 {{"description", "Allow specific application to open with."}, {"type", "string"}}})},
           {"description", "Opener scope application."}}}}},
       {"description", "Opener scope entry."},
       {"title", "OpenerScopeEntry"},
@@ -234,8 +261,7 @@ zs::permission_catalogue build_permission_catalogue() {
   plugin_manifest opener;
   opener.default_set = default_set(opener_plugin.default_description, opener_plugin.default_members);
   opener.permissions.emplace("allow-default-urls", default_urls_permission());
-  for (std::string_view command : opener_plugin.commands)
-    add_command_permissions(opener.permissions, command);
+  for (std::string_view command : opener_plugin.commands) add_command_permissions(opener.permissions, command);
   opener.scope_schema = opener_scope_schema();
   catalogue.emplace(opener_plugin.key, std::move(opener));
 

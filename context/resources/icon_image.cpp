@@ -23,11 +23,11 @@ std::vector<std::uint8_t> icon_image(std::uint32_t size, std::span<const std::ui
   std::vector<std::uint8_t> out;
   out.reserve(40 + std::size_t(size) * size * 4 + std::size_t(mask_row) * size);
 
-  put32(out, 40);        // header size
-  put32(out, size);      // width
-  put32(out, size * 2);  // height: colour bitmap and mask together
-  put16(out, 1);         // planes
-  put16(out, 32);        // bits per pixel
+  put32(out, 40);                                         // header size
+  put32(out, size);                                       // width
+  put32(out, size * 2);                                   // height: colour bitmap and mask together
+  put16(out, 1);                                          // planes
+  put16(out, 32);                                         // bits per pixel
   for (int field = 0; field < 6; ++field) put32(out, 0);  // compression .. important colours
 
   for (std::uint32_t row = size; row-- > 0;) {

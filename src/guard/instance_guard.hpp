@@ -23,9 +23,7 @@ struct instance_guard {
 
   instance_guard() = default;
   explicit instance_guard(instance_handle handle) : mutex_handle(handle) {}
-  instance_guard(instance_guard&& other) noexcept : mutex_handle(other.mutex_handle) {
-    other.mutex_handle.reset();
-  }
+  instance_guard(instance_guard&& other) noexcept : mutex_handle(other.mutex_handle) { other.mutex_handle.reset(); }
   instance_guard& operator=(instance_guard&& other) noexcept;
   instance_guard(const instance_guard&) = delete;
   instance_guard& operator=(const instance_guard&) = delete;

@@ -13,7 +13,8 @@
 namespace zolvi {
 
 struct poisoned_lock : std::runtime_error {
-  poisoned_lock() : std::runtime_error("the lock of close_confirmed is poisoned: an earlier holder failed while holding it") {}
+  poisoned_lock()
+      : std::runtime_error("the lock of close_confirmed is poisoned: an earlier holder failed while holding it") {}
 };
 
 class close_confirmed {

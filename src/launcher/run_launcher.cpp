@@ -7,13 +7,13 @@
 
 #include "context/app_context/app_context.hpp"
 #include "src/launcher/launcher.hpp"
+#include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/texts.hpp"
-#include "window_shell/builder/new_app_builder.hpp"
+#include "window_shell/page_scripts/library_page_scripts.hpp"
 #include "window_shell/plugins/dialog/dialog_plugin.hpp"
 #include "window_shell/plugins/opener/opener_plugin.hpp"
 #include "window_shell/plugins/os/os_plugin.hpp"
-#include "window_shell/page_scripts/library_page_scripts.hpp"
 
 namespace zolvi {
 namespace {

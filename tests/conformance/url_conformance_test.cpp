@@ -69,9 +69,9 @@ TEST(url_conformance, url_test_data) {
 // revision 31): ICU before 74 implements Unicode 15.0 and refuses or maps
 // them the old way. Newer ICU must pass them.
 const std::set<std::string>& older_unicode_hosts() {
-  static const std::set<std::string> hosts = {
-      "look\u180Eout.net", "look\u206Bout.net", "\u04C0.com", "\U0002F868.com", "\u2183.com",
-      "\u1E9E.com", "\u1E9E.foo.com"};
+  static const std::set<std::string> hosts = {"look\u180Eout.net", "look\u206Bout.net", "\u04C0.com",
+                                              "\U0002F868.com",    "\u2183.com",        "\u1E9E.com",
+                                              "\u1E9E.foo.com"};
   return hosts;
 }
 

@@ -15,8 +15,7 @@ using nlohmann::json;
 using zolvi::conformance::data_path;
 using zolvi::conformance::load_wpt_json;
 
-const char* const components[] = {"protocol", "username", "password", "hostname",
-                                  "port",     "pathname", "search",   "hash"};
+const char* const components[] = {"protocol", "username", "password", "hostname", "port", "pathname", "search", "hash"};
 
 zs::url_pattern_init init_from(const json& o) {
   zs::url_pattern_init init;
@@ -82,12 +81,18 @@ std::string derived_pattern_value(const json& c, std::size_t index) {
   }
   if (base && index != 1 && index != 2) {
     switch (index) {
-      case 0: return base->scheme;
-      case 3: return base->hostname();
-      case 4: return base->port_text();
-      case 5: return base->pathname();
-      case 6: return base->query.value_or("");
-      case 7: return base->fragment.value_or("");
+      case 0:
+        return base->scheme;
+      case 3:
+        return base->hostname();
+      case 4:
+        return base->port_text();
+      case 5:
+        return base->pathname();
+      case 6:
+        return base->query.value_or("");
+      case 7:
+        return base->fragment.value_or("");
     }
   }
   return "*";
@@ -106,14 +111,18 @@ std::string check_case(const json& c) {
     else
       want = derived_pattern_value(c, i);
     const std::string& have = pattern->pattern_text(static_cast<zs::url_pattern_part>(i));
-    if (have != want) diff += std::string(" ") + components[i] + "=" + json(have).dump() + " (want " + json(want).dump() + ")";
+    if (have != want)
+      diff += std::string(" ") + components[i] + "=" + json(have).dump() + " (want " + json(want).dump() + ")";
   }
   if (!c.contains("inputs") || !c.contains("expected_match")) return diff;
   const json& inputs = c["inputs"];
   zs::url_pattern_input input;
-  if (inputs.empty()) input.init = zs::url_pattern_init{};  // exec() with no argument
-  else if (inputs[0].is_object()) input.init = init_from(inputs[0]);
-  else if (inputs.size() > 0) input.text = inputs[0].get<std::string>();
+  if (inputs.empty())
+    input.init = zs::url_pattern_init{};  // exec() with no argument
+  else if (inputs[0].is_object())
+    input.init = init_from(inputs[0]);
+  else if (inputs.size() > 0)
+    input.text = inputs[0].get<std::string>();
   if (inputs.size() > 1) input.base = inputs[1].get<std::string>();
   auto got = pattern->exec_checked(input);
   const json& want = c["expected_match"];

@@ -43,8 +43,7 @@ int context_verb(const std::vector<std::string>&) {
         {"description", std::string(context.package.description)},
         {"build_package_name", std::string(context.package.build_package_name)}}},
       {"content_security_policy",
-       policy && std::holds_alternative<std::string>(*policy) ? json(std::get<std::string>(*policy))
-                                                              : json(nullptr)},
+       policy && std::holds_alternative<std::string>(*policy) ? json(std::get<std::string>(*policy)) : json(nullptr)},
       {"dev_url", config.build.dev_url ? json(config.build.dev_url->href()) : json(nullptr)},
       {"freeze_object_prototype", config.security.freeze_object_prototype},
       {"global_page_api", config.global_page_api},

@@ -18,9 +18,9 @@ zolvi::probe::register_verb url_verb("url", [](const std::vector<std::string>& a
     return 0;
   }
   const zs::url& u = *parsed;
-  nlohmann::json out = {{"href", u.href()},         {"origin", u.origin()},     {"protocol", u.protocol()},
-                        {"username", u.username},   {"password", u.password},   {"host", u.host_and_port()},
-                        {"hostname", u.hostname()}, {"port", u.port_text()},    {"pathname", u.pathname()},
+  nlohmann::json out = {{"href", u.href()},         {"origin", u.origin()},   {"protocol", u.protocol()},
+                        {"username", u.username},   {"password", u.password}, {"host", u.host_and_port()},
+                        {"hostname", u.hostname()}, {"port", u.port_text()},  {"pathname", u.pathname()},
                         {"search", u.search()},     {"hash", u.hash()}};
   std::cout << out.dump() << "\n";
   return 0;

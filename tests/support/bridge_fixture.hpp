@@ -10,9 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "context/app_context/app_context.hpp"
+#include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/bridge/command_bridge.hpp"
-#include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/testing/test_backend.hpp"
 
 namespace bridge_test {
@@ -24,8 +24,7 @@ struct fixture {
   std::vector<std::string> handled;  // command names the handler saw
   std::function<bool(zs::page_command_request&)> handler = [](zs::page_command_request&) { return false; };
 
-  explicit fixture(std::string origin = "zolvi://localhost",
-                   std::function<void(zs::app_builder&)> adjust = nullptr) {
+  explicit fixture(std::string origin = "zolvi://localhost", std::function<void(zs::app_builder&)> adjust = nullptr) {
     auto made = zs::new_app_builder();
     EXPECT_TRUE(made.ok());
     auto builder = std::move(made.value());
@@ -37,7 +36,8 @@ struct fixture {
     if (adjust) adjust(builder);
     auto context = zolvi::build_app_context();
     backend = std::make_unique<zs::testing::test_backend>(std::move(origin));
-    auto built = zs::application::build(std::move(builder), zolvi::shell_config_of(std::move(context)), *backend, {"com.zolvipc2.app", true});
+    auto built = zs::application::build(std::move(builder), zolvi::shell_config_of(std::move(context)), *backend,
+                                        {"com.zolvipc2.app", true});
     EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.failure().text);
     app = built.value();
     backend->run([a = app] { a->start(); });
@@ -45,8 +45,10 @@ struct fixture {
   }
 
   nlohmann::json message(const std::string& cmd, nlohmann::json payload = nlohmann::json::object()) const {
-    return {{"cmd", cmd},      {"callback", 11},     {"error", 12}, {"payload", std::move(payload)},
-            {"raw", false},    {"headers", nlohmann::json::object()}, {"key", key}};
+    return {{"cmd", cmd},   {"callback", 11},
+            {"error", 12},  {"payload", std::move(payload)},
+            {"raw", false}, {"headers", nlohmann::json::object()},
+            {"key", key}};
   }
 
   // Posts from the window's page and returns the answers that arrived for it.

@@ -15,9 +15,9 @@
 #include <nlohmann/json.hpp>
 
 #include "context/app_context/app_context.hpp"
+#include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/bridge/command_bridge.hpp"
-#include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/plugins/dialog/dialog_plugin.hpp"
 #include "window_shell/plugins/opener/opener_plugin.hpp"
 #include "window_shell/plugins/os/os_plugin.hpp"
@@ -119,7 +119,8 @@ struct fixture {
     zs::append_plugin(builder, zs::make_opener_plugin(true, urls, paths));
     auto context = zolvi::build_app_context();
     backend = std::make_unique<zs::testing::test_backend>(std::move(origin));
-    auto built = zs::application::build(std::move(builder), zolvi::shell_config_of(std::move(context)), *backend, {"com.zolvipc2.app", true});
+    auto built = zs::application::build(std::move(builder), zolvi::shell_config_of(std::move(context)), *backend,
+                                        {"com.zolvipc2.app", true});
     EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.failure().text);
     app = built.value();
     backend->run([a = app] { a->start(); });
@@ -127,8 +128,10 @@ struct fixture {
   }
 
   nlohmann::json message(const std::string& cmd, nlohmann::json payload = nlohmann::json::object()) const {
-    return {{"cmd", cmd},   {"callback", 11}, {"error", 12}, {"payload", std::move(payload)},
-            {"raw", false}, {"headers", nlohmann::json::object()}, {"key", key}};
+    return {{"cmd", cmd},   {"callback", 11},
+            {"error", 12},  {"payload", std::move(payload)},
+            {"raw", false}, {"headers", nlohmann::json::object()},
+            {"key", key}};
   }
 
   std::size_t reply_count() const { return backend->replies().size(); }

@@ -6,8 +6,8 @@
 
 #include "context/access/launcher_capability.hpp"
 #include "context/catalogue/permission_catalogue.hpp"
-#include "window_shell/core/gate/capability.hpp"
 #include "window_shell/core/gate/access_authority.hpp"
+#include "window_shell/core/gate/capability.hpp"
 
 namespace zolvi::testing {
 

@@ -29,8 +29,7 @@ child_process::child_process(const std::wstring& command_line) {
   PROCESS_INFORMATION info{};
   std::vector<wchar_t> line(command_line.begin(), command_line.end());
   line.push_back(L'\0');
-  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                     &info)) {
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info)) {
     process_ = info.hProcess;
     CloseHandle(info.hThread);
   }

@@ -18,7 +18,7 @@ namespace {
 
 zs::dialog_request make_close_request() {
   zs::dialog_request request;
-  request.title = "\xE6\x8F\x90\xE7\xA4\xBA\xE4\xBF\xA1\xE6\x81\xAF";  // 提示信息
+  request.title = "\xE6\x8F\x90\xE7\xA4\xBA\xE4\xBF\xA1\xE6\x81\xAF";                            // 提示信息
   request.message = "\xE7\xA1\xAE\xE8\xAE\xA4\xE5\x85\xB3\xE9\x97\xAD\xE7\xAA\x97\xE5\x8F\xA3";  // 确认关闭窗口
   request.buttons = {zs::dialog_buttons::kind::ok_cancel_custom,
                      "\xE7\xA1\xAE\xE8\xAE\xA4",   // 确认
@@ -164,11 +164,9 @@ TEST(message_dialog, task_dialog_configuration) {
   // The outcome as a button answer.
   EXPECT_EQ(setup.answer_for(S_OK, c.pButtons[0].nButtonID).pressed, button_answer::kind::custom);
   EXPECT_EQ(setup.answer_for(S_OK, c.pButtons[0].nButtonID).label, close_request.buttons.ok_label);
-  EXPECT_FALSE(zs::dialog_answer_from(setup.answer_for(S_OK, c.pButtons[1].nButtonID),
-                                             close_request.buttons.ok_label));
+  EXPECT_FALSE(zs::dialog_answer_from(setup.answer_for(S_OK, c.pButtons[1].nButtonID), close_request.buttons.ok_label));
   EXPECT_EQ(setup.answer_for(S_OK, IDCANCEL).pressed, button_answer::kind::cancel);
-  EXPECT_EQ(setup.answer_for(E_OUTOFMEMORY, c.pButtons[0].nButtonID).pressed,
-            button_answer::kind::cancel);
+  EXPECT_EQ(setup.answer_for(E_OUTOFMEMORY, c.pButtons[0].nButtonID).pressed, button_answer::kind::cancel);
 }
 
 // The buttons without labels are the dialog's common ones, the icon follows
@@ -253,36 +251,35 @@ TEST_P(shown_dialog, answers_on_a_thread_of_its_own) {
 
 INSTANTIATE_TEST_SUITE_P(
     user, shown_dialog,
-    ::testing::Values(
-        user_action{"Return", true,
-                    [](HWND dialog) {
-                      SetForegroundWindow(dialog);
-                      press({VK_RETURN});
-                    }},
-        user_action{"Escape", false,
-                    [](HWND dialog) {
-                      SetForegroundWindow(dialog);
-                      press({VK_ESCAPE});
-                    }},
-        user_action{"AltF4", false,
-                    [](HWND dialog) {
-                      SetForegroundWindow(dialog);
-                      press({VK_MENU, VK_F4});
-                    }},
-        user_action{"CloseBox", false,
-                    [](HWND dialog) { PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},
-        user_action{"CancelButton", false,
-                    [](HWND dialog) {
-                      HWND button = child_with_text(dialog, L"\u53D6\u6D88");
-                      ASSERT_NE(button, nullptr);
-                      PostMessageW(button, BM_CLICK, 0, 0);
-                    }},
-        user_action{"OkButton", true,
-                    [](HWND dialog) {
-                      HWND button = child_with_text(dialog, L"\u786E\u8BA4");
-                      ASSERT_NE(button, nullptr);
-                      PostMessageW(button, BM_CLICK, 0, 0);
-                    }}),
+    ::testing::Values(user_action{"Return", true,
+                                  [](HWND dialog) {
+                                    SetForegroundWindow(dialog);
+                                    press({VK_RETURN});
+                                  }},
+                      user_action{"Escape", false,
+                                  [](HWND dialog) {
+                                    SetForegroundWindow(dialog);
+                                    press({VK_ESCAPE});
+                                  }},
+                      user_action{"AltF4", false,
+                                  [](HWND dialog) {
+                                    SetForegroundWindow(dialog);
+                                    press({VK_MENU, VK_F4});
+                                  }},
+                      user_action{"CloseBox", false,
+                                  [](HWND dialog) { PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+                      user_action{"CancelButton", false,
+                                  [](HWND dialog) {
+                                    HWND button = child_with_text(dialog, L"\u53D6\u6D88");
+                                    ASSERT_NE(button, nullptr);
+                                    PostMessageW(button, BM_CLICK, 0, 0);
+                                  }},
+                      user_action{"OkButton", true,
+                                  [](HWND dialog) {
+                                    HWND button = child_with_text(dialog, L"\u786E\u8BA4");
+                                    ASSERT_NE(button, nullptr);
+                                    PostMessageW(button, BM_CLICK, 0, 0);
+                                  }}),
     [](const ::testing::TestParamInfo<user_action>& info) { return std::string(info.param.name); });
 
 TEST(message_dialog, two_dialogs_are_independent) {

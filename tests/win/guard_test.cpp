@@ -24,8 +24,8 @@ std::string unique_name(const char* what) {
 std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
 std::wstring probe_command(const std::string& name, const std::wstring& release_event) {
-  return L"\"" + zolvi::wintest::program_folder() + L"zolvi_instance_probe.exe\" \"" + wide(name) +
-         L"\" \"" + release_event + L"\"";
+  return L"\"" + zolvi::wintest::program_folder() + L"zolvi_instance_probe.exe\" \"" + wide(name) + L"\" \"" +
+         release_event + L"\"";
 }
 
 struct release_event {
@@ -114,8 +114,7 @@ TEST(instance_guard, name_held_by_an_event_is_mutex_error_6) {
   ASSERT_NE(event, nullptr);
   auto guard = zolvi::create_instance_guard(name);
   ASSERT_FALSE(guard.ok());
-  EXPECT_EQ(zolvi::instance_guard_failure_text(guard.failure()),
-            "Failed to create instance check: MutexError(6)");
+  EXPECT_EQ(zolvi::instance_guard_failure_text(guard.failure()), "Failed to create instance check: MutexError(6)");
 
   // A separate program meets the same failure, reports it and ends with 101.
   release_event release(name);

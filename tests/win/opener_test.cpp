@@ -24,16 +24,14 @@ class recorded_open : public ::testing::Test {
       wchar_t command[1024] = {};
       DWORD size = sizeof command;
       const std::wstring key = std::wstring(scheme) + L"\\shell\\open\\command";
-      ASSERT_EQ(RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ,
-                             nullptr, command, &size),
+      ASSERT_EQ(RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, command, &size),
                 ERROR_SUCCESS);
       ASSERT_NE(std::wstring(command).find(L"zolvi_win_recorder.exe"), std::wstring::npos)
           << "the stand-in handler is not registered for this scheme";
     }
     wchar_t folder[MAX_PATH];
     ASSERT_GT(GetTempPathW(MAX_PATH, folder), 0u);
-    record_ = std::wstring(folder) + L"zolvi-opener-record-" +
-              std::to_wstring(GetCurrentProcessId()) + L".bin";
+    record_ = std::wstring(folder) + L"zolvi-opener-record-" + std::to_wstring(GetCurrentProcessId()) + L".bin";
     DeleteFileW(record_.c_str());
     ASSERT_TRUE(SetEnvironmentVariableW(L"ZOLVI_RECORD_FILE", record_.c_str()));
   }
@@ -46,8 +44,8 @@ class recorded_open : public ::testing::Test {
   std::optional<std::wstring> wait_for_record() {
     const ULONGLONG deadline = GetTickCount64() + 20000;
     while (GetTickCount64() < deadline) {
-      HANDLE file = CreateFileW(record_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
+      HANDLE file = CreateFileW(record_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
       if (file != INVALID_HANDLE_VALUE) {
         std::wstring text(GetFileSize(file, nullptr) / sizeof(wchar_t), L'\0');
         DWORD got = 0;
@@ -77,8 +75,7 @@ class error_box_closer {
                   GetWindowThreadProcessId(window, &process);
                   wchar_t name[32] = {};
                   GetClassNameW(window, name, 32);
-                  if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
-                      std::wstring(name) == L"#32770") {
+                  if (process == GetCurrentProcessId() && IsWindowVisible(window) && std::wstring(name) == L"#32770") {
                     PostMessageW(window, WM_CLOSE, 0, 0);
                   }
                   return TRUE;
@@ -148,9 +145,7 @@ TEST_F(recorded_open, an_address_the_system_cannot_open_is_an_error) {
   }
   ASSERT_FALSE(opened->ok());
   const std::string text = opened->failure().text();
-  EXPECT_NE(text.find(" (os error " + std::to_string(opened->failure().code) + ")"),
-            std::string::npos)
-      << text;
+  EXPECT_NE(text.find(" (os error " + std::to_string(opened->failure().code) + ")"), std::string::npos) << text;
   EXPECT_FALSE(opened->failure().message.empty());
 
   // The opener is as good as before.
@@ -167,8 +162,8 @@ TEST(url_opener, an_address_with_a_zero_character_is_refused) {
 namespace {
 
 std::string narrow(const std::wstring& wide) {
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                        nullptr, nullptr);
+  const int bytes =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
   std::string text(bytes > 0 ? bytes : 0, '\0');
   if (bytes > 0)
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), bytes, nullptr, nullptr);
@@ -179,8 +174,15 @@ std::string narrow(const std::wstring& wide) {
 
 TEST(url_opener, command_line_argument_reads_back_as_itself) {
   const std::vector<std::wstring> arguments = {
-      L"https://www.zolvi.example/plain", L"", L"a b", L"say \"hi\"", L"C:\\folder\\", L"C:\\my folder\\",
-      L"back\\\\\"slash", L"tab\there", L"\u7A97\u53E3 \u00FC",
+      L"https://www.zolvi.example/plain",
+      L"",
+      L"a b",
+      L"say \"hi\"",
+      L"C:\\folder\\",
+      L"C:\\my folder\\",
+      L"back\\\\\"slash",
+      L"tab\there",
+      L"\u7A97\u53E3 \u00FC",
   };
   for (const auto& argument : arguments) {
     const std::wstring line = L"program.exe " + zs::win32::command_line_argument(argument);

@@ -49,8 +49,7 @@ struct version_node {
   std::vector<version_node> children;
 };
 
-version_node parse_version_node(const std::vector<std::uint8_t>& b, std::size_t at,
-                                std::size_t& end) {
+version_node parse_version_node(const std::vector<std::uint8_t>& b, std::size_t at, std::size_t& end) {
   version_node node;
   const std::uint16_t length = u16(b, at);
   node.value_length = u16(b, at + 2);
@@ -94,8 +93,7 @@ TEST(executable_resources, exactly_the_five_under_english_us) {
     std::size_t bytes;
   };
   const std::vector<expected> rows = {
-      {rt_icon, 1, 67624},         {rt_icon, 2, 4264}, {rt_group_icon, 32512, 34},
-      {rt_version, 1, 408},        {rt_manifest, 1, 0},
+      {rt_icon, 1, 67624}, {rt_icon, 2, 4264}, {rt_group_icon, 32512, 34}, {rt_version, 1, 408}, {rt_manifest, 1, 0},
   };
   ASSERT_EQ(program().resources.size(), rows.size());
   for (const auto& row : rows) {
@@ -151,11 +149,11 @@ TEST(executable_resources, icon_images_are_the_mark_bottom_up_with_their_masks) 
     const std::uint32_t w = img.size;
     const std::size_t colour = std::size_t(w) * w * 4, mask_row = w / 8, mask = mask_row * w;
     ASSERT_EQ(b.size(), 40 + colour + mask);
-    EXPECT_EQ(u32(b, 0), 40u);      // header size
-    EXPECT_EQ(u32(b, 4), w);        // width
-    EXPECT_EQ(u32(b, 8), 2 * w);    // height: bitmap and mask
-    EXPECT_EQ(u16(b, 12), 1);       // planes
-    EXPECT_EQ(u16(b, 14), 32);      // bits per pixel
+    EXPECT_EQ(u32(b, 0), 40u);    // header size
+    EXPECT_EQ(u32(b, 4), w);      // width
+    EXPECT_EQ(u32(b, 8), 2 * w);  // height: bitmap and mask
+    EXPECT_EQ(u16(b, 12), 1);     // planes
+    EXPECT_EQ(u16(b, 14), 32);    // bits per pixel
     for (std::size_t field = 16; field < 40; field += 4) EXPECT_EQ(u32(b, field), 0u) << field;
 
     // Rows reversed and blue and red exchanged give the window icon byte for byte.
@@ -193,9 +191,9 @@ TEST(executable_resources, version_block) {
   EXPECT_EQ(root.key, u"VS_VERSION_INFO");
   ASSERT_EQ(root.value.size(), 52u);
   const auto& f = root.value;
-  EXPECT_EQ(u32(f, 0), 0xFEEF04BDu);  // signature
-  EXPECT_EQ(u32(f, 4), 0x00010000u);  // structure version 1.0
-  EXPECT_EQ(u32(f, 8), 0x00010000u);  // file version 1.0 ...
+  EXPECT_EQ(u32(f, 0), 0xFEEF04BDu);   // signature
+  EXPECT_EQ(u32(f, 4), 0x00010000u);   // structure version 1.0
+  EXPECT_EQ(u32(f, 8), 0x00010000u);   // file version 1.0 ...
   EXPECT_EQ(u32(f, 12), 0x00000000u);  // ... .0.0
   EXPECT_EQ(u32(f, 16), 0x00010000u);  // product version 1.0 ...
   EXPECT_EQ(u32(f, 20), 0x00000000u);  // ... .0.0

@@ -18,10 +18,10 @@ TEST(utf16, converts_and_replaces_malformed_input) {
       {"\xF0\x9F\x98\x80", u"\U0001F600"},  // beyond the basic plane: a surrogate pair
       {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
       {"\xFF", u"\uFFFD"},
-      {"\xC3", u"\uFFFD"},                        // cut short at the end
-      {"\xE7\xA1x", u"\uFFFDx"},                  // cut short, the next byte kept
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},    // an encoded surrogate is refused
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},              // overlong
+      {"\xC3", u"\uFFFD"},                                // cut short at the end
+      {"\xE7\xA1x", u"\uFFFDx"},                          // cut short, the next byte kept
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // an encoded surrogate is refused
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong
       {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
   };
   for (const auto& r : rows) {

@@ -60,8 +60,9 @@ bool round_trips(const std::vector<std::uint8_t>& stored, const std::string& ori
   std::size_t size = decoded.size();
   if (BrotliDecoderDecompress(stored.size(), stored.data(), &size, decoded.data()) != BROTLI_DECODER_RESULT_SUCCESS)
     return false;
-  return size == original.size() && std::equal(decoded.begin(), decoded.end(), original.begin(),
-                                               [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
+  return size == original.size() &&
+         std::equal(decoded.begin(), decoded.end(), original.begin(),
+                    [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
 }
 
 }  // namespace
@@ -116,8 +117,7 @@ int main(int argc, char** argv) {
       out << "\n};\n\n";
     }
     out << "constexpr embedded_asset entries[] = {\n";
-    for (std::size_t i = 0; i < files.size(); ++i)
-      out << "    {" << literal(files[i].key) << ", data_" << i << "},\n";
+    for (std::size_t i = 0; i < files.size(); ++i) out << "    {" << literal(files[i].key) << ", data_" << i << "},\n";
     out << "};\n\n";
 
     auto hash_list = [&](const std::string& name, const std::vector<std::string>& hashes) {
@@ -135,8 +135,8 @@ int main(int argc, char** argv) {
         out << "    {" << literal(page) << ", page_hashes_" << page_index++ << "},\n";
       out << "};\n";
     }
-    out << "\nconstexpr asset_table_data table{entries, "
-        << (global_hashes.empty() ? "{}" : "global_hashes") << ", " << (page_hashes.empty() ? "{}" : "pages")
+    out << "\nconstexpr asset_table_data table{entries, " << (global_hashes.empty() ? "{}" : "global_hashes") << ", "
+        << (page_hashes.empty() ? "{}" : "pages")
         << "};\n\n}  // namespace\n\nconst asset_table_data& embedded_asset_data() { return table; }\n\n"
         << "}  // namespace zolvi\n";
 

@@ -102,7 +102,10 @@ class html_scanner {
     while (i < t_.size()) {
       char c = t_[i];
       if (c == '>') return i + 1;
-      if (space(c) || c == '/') { ++i; continue; }
+      if (space(c) || c == '/') {
+        ++i;
+        continue;
+      }
       ++i;  // an attribute name may start with any other character, "=" included
       while (i < t_.size() && !terminator(t_[i]) && t_[i] != '=') ++i;
       while (i < t_.size() && space(t_[i])) ++i;
@@ -135,11 +138,23 @@ class html_scanner {
     while (i < t_.size()) {
       char c = t_[i];
       if (state != data) {
-        if (c == '-') { ++dashes; ++i; continue; }
-        if (c == '>' && dashes >= 2) { state = data; dashes = 0; ++i; continue; }
+        if (c == '-') {
+          ++dashes;
+          ++i;
+          continue;
+        }
+        if (c == '>' && dashes >= 2) {
+          state = data;
+          dashes = 0;
+          ++i;
+          continue;
+        }
         dashes = 0;
       }
-      if (c != '<') { ++i; continue; }
+      if (c != '<') {
+        ++i;
+        continue;
+      }
       if (state != double_escaped && at(i + 1, "/") && name_at(i + 2, "script")) return i;
       if (state == data && at(i + 1, "!--")) {
         state = escaped;

@@ -80,8 +80,7 @@ int main(int argc, char** argv) {
   GError* error = nullptr;
   RsvgHandle* handle = rsvg_handle_new_from_file(argv[1], &error);
   if (!handle) {
-    std::cerr << "icon_tool: cannot read " << argv[1] << ": "
-              << (error ? error->message : "unknown error") << '\n';
+    std::cerr << "icon_tool: cannot read " << argv[1] << ": " << (error ? error->message : "unknown error") << '\n';
     if (error) g_error_free(error);
     return 1;
   }

@@ -49,8 +49,10 @@ file_dialog_outcome chosen_paths(GtkFileChooser* chooser) {
   for (GSList* item = names; item; item = item->next) {
     auto* name = static_cast<gchar*>(item->data);
     // The page receives JSON text, which cannot carry a name that is not UTF-8.
-    if (g_utf8_validate(name, -1, nullptr)) paths.emplace_back(name);
-    else readable = false;
+    if (g_utf8_validate(name, -1, nullptr))
+      paths.emplace_back(name);
+    else
+      readable = false;
   }
   g_slist_free_full(names, g_free);
   if (!readable) return error{"the chosen path is not valid UTF-8"};
@@ -70,8 +72,8 @@ void on_response(GtkNativeDialog* dialog, int response, gpointer data) {
 void show_on_loop(file_dialog_request request, file_dialog_callback callback) {
   using a = file_dialog_request::kind;
   GtkFileChooserAction action = request.action == a::save ? GTK_FILE_CHOOSER_ACTION_SAVE
-                                : request.directory      ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
-                                                         : GTK_FILE_CHOOSER_ACTION_OPEN;
+                                : request.directory       ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                                          : GTK_FILE_CHOOSER_ACTION_OPEN;
   const char* title = request.title ? request.title->c_str() : (request.action == a::save ? "Save File" : "Open File");
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(title, nullptr, action, nullptr, nullptr);
   auto* chooser = GTK_FILE_CHOOSER(dialog);

@@ -45,8 +45,7 @@ class glib_system_folders final : public system_folders {
       case system_folder::temp:
         return path_text(g_get_tmp_dir(), "the temporary folder");
       case system_folder::user_programs: {
-        if (const char* bin = g_getenv("XDG_BIN_HOME"); bin && *bin)
-          return path_text(bin, "XDG_BIN_HOME");
+        if (const char* bin = g_getenv("XDG_BIN_HOME"); bin && *bin) return path_text(bin, "XDG_BIN_HOME");
         auto home = find(system_folder::home);
         if (!home.ok()) return home;
         return home.value() + "/.local/bin";

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/core/app/window_record.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/gtk/file_dialog.hpp"
 #include "window_shell/gtk/glib_ownership.hpp"
 #include "window_shell/gtk/glib_system_folders.hpp"
@@ -25,10 +25,14 @@ namespace {
 
 const char* reason_phrase(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return nullptr;
+    case 200:
+      return "OK";
+    case 404:
+      return "Not Found";
+    case 500:
+      return "Internal Server Error";
+    default:
+      return nullptr;
   }
 }
 
@@ -104,7 +108,8 @@ class gtk_backend final : public backend {
       auto& own = proxy_contexts_[*spec.settings->proxy_url];
       if (!own) {
         gobject_ptr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new_ephemeral());
-        WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(spec.settings->proxy_url->c_str(), nullptr);
+        WebKitNetworkProxySettings* proxy =
+            webkit_network_proxy_settings_new(spec.settings->proxy_url->c_str(), nullptr);
         webkit_website_data_manager_set_network_proxy_settings(manager.get(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
         webkit_network_proxy_settings_free(proxy);
         own = gobject_ptr<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(manager.get()));
@@ -120,7 +125,8 @@ class gtk_backend final : public backend {
   }
 
   std::shared_ptr<const system_folders> folders() const override { return make_glib_system_folders(); }
-  std::shared_ptr<message_dialog_facility> make_message_dialogs(app_handle app, std::string default_title) const override {
+  std::shared_ptr<message_dialog_facility> make_message_dialogs(app_handle app,
+                                                                std::string default_title) const override {
     return make_gtk_message_dialog_facility(std::move(app), std::move(default_title));
   }
   std::shared_ptr<file_dialog_facility> make_file_dialogs(app_handle app) const override {
@@ -212,8 +218,8 @@ class gtk_backend final : public backend {
   backend_host* host_ = nullptr;
   std::thread::id loop_thread_;
   std::mutex queue_mutex_;
-  bool ended_ = false;        // no more posts: quit() was called or the loop ended
-  std::set<guint> queued_;    // posted sources not yet run or let go
+  bool ended_ = false;      // no more posts: quit() was called or the loop ended
+  std::set<guint> queued_;  // posted sources not yet run or let go
   GMainLoop* loop_ = nullptr;
   std::string cookie_file_;
   gobject_ptr<WebKitWebContext> context_;

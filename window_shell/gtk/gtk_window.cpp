@@ -6,11 +6,11 @@
 #include <cmath>
 #include <memory>
 
-#include "window_shell/core/window_settings/window_limits.hpp"
-#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/window_record.hpp"
 #include "window_shell/core/bridge/page_message.hpp"
+#include "window_shell/core/window_settings/window_limits.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/gtk/glib_ownership.hpp"
 #include "window_shell/gtk/web_process_recovery.hpp"
 #include "window_shell/gtk/window_commands.hpp"
@@ -103,17 +103,16 @@ class gtk_native_window final : public native_window {
                                                           nullptr, nullptr));
       webkit_user_content_manager_add_script(content.get(), script.get());
     }
-    webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), handler_name,
-                                                                            shell_world);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), handler_name, shell_world);
     g_signal_connect(content.get(), "script-message-with-reply-received::zolvi", G_CALLBACK(on_page_message), this);
 
     gobject_ptr<WebKitSettings> web_settings(webkit_settings_new());
     if (s.user_agent) webkit_settings_set_user_agent(web_settings.get(), s.user_agent->c_str());
     if (s.devtools) webkit_settings_set_enable_developer_extras(web_settings.get(), *s.devtools);
 
-    auto* view_object = g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                     content.get(), "settings", web_settings.get(), "is-ephemeral",
-                                     gboolean(s.incognito), nullptr);
+    auto* view_object =
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content.get(), "settings",
+                     web_settings.get(), "is-ephemeral", gboolean(s.incognito), nullptr);
     view_ = WEBKIT_WEB_VIEW(view_object);
     g_object_set_data(G_OBJECT(view_), record_key, &record_);
     recovery_ = std::make_unique<web_process_recovery>(view_, record_.label);
@@ -377,10 +376,21 @@ class gtk_native_window final : public native_window {
     if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
     double zoom = webkit_web_view_get_zoom_level(self->view_);
     switch (event->keyval) {
-      case GDK_KEY_plus: case GDK_KEY_equal: case GDK_KEY_KP_Add: zoom *= 1.1; break;
-      case GDK_KEY_minus: case GDK_KEY_KP_Subtract: zoom /= 1.1; break;
-      case GDK_KEY_0: case GDK_KEY_KP_0: zoom = 1.0; break;
-      default: return FALSE;
+      case GDK_KEY_plus:
+      case GDK_KEY_equal:
+      case GDK_KEY_KP_Add:
+        zoom *= 1.1;
+        break;
+      case GDK_KEY_minus:
+      case GDK_KEY_KP_Subtract:
+        zoom /= 1.1;
+        break;
+      case GDK_KEY_0:
+      case GDK_KEY_KP_0:
+        zoom = 1.0;
+        break;
+      default:
+        return FALSE;
     }
     // The keys reach the same zoom factors a page may set, and no further.
     zoom = std::clamp(zoom, zs::window_limits::min_zoom, zs::window_limits::max_zoom);
@@ -435,15 +445,18 @@ class gtk_native_window final : public native_window {
     // The call carries the key, so its page waits for an answer.
     if (!request.ok() || !request->is_object()) {
       waiting->send(page_command_answer::failure(
-          "malformed page call: " + (request.ok() ? std::string("the message is not an object") : request.failure().text)));
+          "malformed page call: " +
+          (request.ok() ? std::string("the message is not an object") : request.failure().text)));
       return TRUE;
     }
     (*request)["key"] = self->credentials_.key();
     backend& owner = self->owner_;
     self->host_.page_message(self->record_, std::move(*request), [&owner, waiting](page_command_answer answer) {
       auto send = [waiting, answer = std::move(answer)] { waiting->send(answer); };
-      if (owner.on_loop_thread()) send();
-      else owner.post(std::move(send));
+      if (owner.on_loop_thread())
+        send();
+      else
+        owner.post(std::move(send));
     });
     return TRUE;
   }

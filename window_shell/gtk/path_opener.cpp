@@ -35,10 +35,10 @@ bool show_in_file_manager(const std::string& uri) {
     return false;
   }
   const char* uris[] = {uri.c_str(), nullptr};
-  glib_variant reply(g_dbus_connection_call_sync(
-      bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-      "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
-      G_DBUS_CALL_FLAGS_NO_AUTO_START, file_manager_timeout_ms, nullptr, &error));
+  glib_variant reply(
+      g_dbus_connection_call_sync(bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                                  "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""),
+                                  nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, file_manager_timeout_ms, nullptr, &error));
   if (!reply) {
     g_clear_error(&error);
     return false;

@@ -30,8 +30,8 @@ nlohmann::json read_os_values() {
     machine = names.machine;
   }
   return {
-      {"eol", "\n"},          {"os_type", "linux"},        {"platform", "linux"},
-      {"family", "unix"},     {"version", release},        {"arch", machine_arch(machine)},
+      {"eol", "\n"},         {"os_type", "linux"}, {"platform", "linux"},
+      {"family", "unix"},    {"version", release}, {"arch", machine_arch(machine)},
       {"exe_extension", ""},
   };
 }

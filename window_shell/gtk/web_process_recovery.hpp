@@ -38,7 +38,7 @@ class web_process_recovery {
   gulong handler_ = 0;
   std::string label_;
   std::deque<std::chrono::steady_clock::time_point> endings_;  // within the span
-  std::string page_;  // the address the error page stands in for
+  std::string page_;                                           // the address the error page stands in for
   bool showing_error_ = false;
 };
 

@@ -20,8 +20,9 @@ nlohmann::json monitor_record(GdkMonitor* monitor) {
   return {{"name", model ? nlohmann::json(model) : nlohmann::json()},
           {"position", position(area.x * scale, area.y * scale)},
           {"size", size(area.width * scale, area.height * scale)},
-          {"workArea", {{"position", position(work.x * scale, work.y * scale)},
-                        {"size", size(work.width * scale, work.height * scale)}}},
+          {"workArea",
+           {{"position", position(work.x * scale, work.y * scale)},
+            {"size", size(work.width * scale, work.height * scale)}}},
           {"scaleFactor", double(scale)}};
 }
 
@@ -32,9 +33,8 @@ GdkWindowState state_of(GtkWindow* window) {
 
 }  // namespace
 
-result<nlohmann::json> run_window_command(GtkWindow* window, WebKitWebView* view,
-                                          const zs::window_settings& settings, std::string_view command,
-                                          const nlohmann::json& arguments) {
+result<nlohmann::json> run_window_command(GtkWindow* window, WebKitWebView* view, const zs::window_settings& settings,
+                                          std::string_view command, const nlohmann::json& arguments) {
   GtkWidget* widget = GTK_WIDGET(window);
   const int scale = gtk_widget_get_scale_factor(widget);
   GdkDisplay* display = gtk_widget_get_display(widget);
@@ -87,8 +87,8 @@ result<nlohmann::json> run_window_command(GtkWindow* window, WebKitWebView* view
   }
   if (command == "theme") {
     gboolean dark = FALSE;
-    g_object_get(gtk_settings_get_for_screen(gtk_widget_get_screen(widget)), "gtk-application-prefer-dark-theme",
-                 &dark, nullptr);
+    g_object_get(gtk_settings_get_for_screen(gtk_widget_get_screen(widget)), "gtk-application-prefer-dark-theme", &dark,
+                 nullptr);
     return nlohmann::json(dark ? "dark" : "light");
   }
   if (command == "current_monitor") {
@@ -109,8 +109,7 @@ result<nlohmann::json> run_window_command(GtkWindow* window, WebKitWebView* view
       GdkMonitor* m = gdk_display_get_monitor(display, i);
       GdkRectangle area;
       gdk_monitor_get_geometry(m, &area);
-      if (x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height)
-        return monitor_record(m);
+      if (x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height) return monitor_record(m);
     }
     return nlohmann::json();
   }
@@ -123,8 +122,10 @@ result<nlohmann::json> run_window_command(GtkWindow* window, WebKitWebView* view
   }
   if (command == "internal_toggle_maximize") {
     if (gtk_window_get_resizable(window) && settings.maximizable) {
-      if (state & GDK_WINDOW_STATE_MAXIMIZED) gtk_window_unmaximize(window);
-      else gtk_window_maximize(window);
+      if (state & GDK_WINDOW_STATE_MAXIMIZED)
+        gtk_window_unmaximize(window);
+      else
+        gtk_window_maximize(window);
     }
     return nlohmann::json();
   }
@@ -161,8 +162,10 @@ result<nlohmann::json> run_webview_command(GtkWindow* window, WebKitWebView* vie
     const int h = std::max(1, int(std::lround(arguments.at("height").get<double>())));
     // The web view fills its window. A window that may not be resized takes
     // the size its web view asks for; any other window is given that size.
-    if (!gtk_window_get_resizable(window)) gtk_widget_set_size_request(widget, w, h);
-    else gtk_window_resize(window, w, h);
+    if (!gtk_window_get_resizable(window))
+      gtk_widget_set_size_request(widget, w, h);
+    else
+      gtk_window_resize(window, w, h);
     return nlohmann::json();
   }
   if (command == "set_webview_zoom") {

@@ -27,7 +27,7 @@ namespace zs::testing {
 struct test_window_state {
   std::string label;
   zs::window_settings settings;
-  std::string address;                      // the first page
+  std::string address;  // the first page
   std::vector<std::string> startup_scripts;
   std::vector<std::string> shell_world_scripts;
   std::string parent_label;

@@ -49,9 +49,7 @@ class task_dialog_facility final : public message_dialog_facility {
     std::future<button_answer> answer = outcome->get_future();
     const std::string ok_label = ok_label_of(request.buttons);
     try {
-      std::thread([outcome, request = std::move(request)] {
-        outcome->set_value(show_task_dialog(request));
-      }).detach();
+      std::thread([outcome, request = std::move(request)] { outcome->set_value(show_task_dialog(request)); }).detach();
     } catch (const std::system_error&) {
       return;
     }

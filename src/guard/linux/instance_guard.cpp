@@ -30,8 +30,10 @@ struct lock_folder {
 lock_folder open_lock_folder(const std::string& path, bool create) {
   bool created = false;
   if (create) {
-    if (::mkdir(path.c_str(), 0700) == 0) created = true;
-    else if (errno != EEXIST) return {-1, errno};
+    if (::mkdir(path.c_str(), 0700) == 0)
+      created = true;
+    else if (errno != EEXIST)
+      return {-1, errno};
   }
   int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return {-1, errno};
@@ -39,9 +41,12 @@ lock_folder open_lock_folder(const std::string& path, bool create) {
   if (created) (void)::fchmod(fd, 0700);
   struct stat info {};
   int code = 0;
-  if (::fstat(fd, &info) != 0) code = errno;
-  else if (!S_ISDIR(info.st_mode)) code = ENOTDIR;
-  else if (info.st_uid != ::geteuid() || (info.st_mode & 0777) != 0700) code = EACCES;
+  if (::fstat(fd, &info) != 0)
+    code = errno;
+  else if (!S_ISDIR(info.st_mode))
+    code = ENOTDIR;
+  else if (info.st_uid != ::geteuid() || (info.st_mode & 0777) != 0700)
+    code = EACCES;
   if (code != 0) {
     ::close(fd);
     return {-1, code};

@@ -11,9 +11,9 @@
 
 #include "context/app_context/app_context.hpp"
 #include "tests/support/remote_access.hpp"
-#include "window_shell/page_scripts/library_page_scripts.hpp"
 #include "window_shell/core/bridge/command_bridge.hpp"
 #include "window_shell/gtk/gtk_backend.hpp"
+#include "window_shell/page_scripts/library_page_scripts.hpp"
 #include "window_shell/testing/folder_pages.hpp"
 #include "window_shell/testing/running_app.hpp"
 
@@ -29,8 +29,10 @@ int main(int argc, char** argv) {
   std::vector<nlohmann::json> options;
   for (int i = 1; i + 1 < argc; ++i) {
     const std::string flag = argv[i];
-    if (flag == "--pages") pages = argv[++i];
-    else if (flag == "--remote-pattern") remote_pattern = argv[++i];
+    if (flag == "--pages")
+      pages = argv[++i];
+    else if (flag == "--remote-pattern")
+      remote_pattern = argv[++i];
     else if (flag == "--window" && i + 2 < argc) {
       options.push_back({{"label", argv[i + 1]}, {"url", argv[i + 2]}});
       i += 2;

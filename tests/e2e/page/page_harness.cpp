@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "context/app_context/app_context.hpp"
-#include "window_shell/page_scripts/library_page_scripts.hpp"
 #include "window_shell/gtk/gtk_backend.hpp"
+#include "window_shell/page_scripts/library_page_scripts.hpp"
 #include "window_shell/testing/folder_pages.hpp"
 #include "window_shell/testing/running_app.hpp"
 #include "zs/page_scripts.hpp"
@@ -28,9 +28,8 @@ class script_plugin final : public zs::plugin {
 };
 
 std::string os_startup() {
-  const nlohmann::json values = {{"eol", "\n"},   {"os_type", "linux"}, {"platform", "linux"},
-                                 {"family", "unix"}, {"version", "12"},  {"arch", "x86_64"},
-                                 {"exe_extension", ""}};
+  const nlohmann::json values = {{"eol", "\n"},     {"os_type", "linux"}, {"platform", "linux"}, {"family", "unix"},
+                                 {"version", "12"}, {"arch", "x86_64"},   {"exe_extension", ""}};
   auto text = zs::page_scripts::fill(zs::page_scripts::os_startup, {{zs::page_scripts::os_values_slot, values.dump()}});
   return text.ok() ? text.value() : std::string();
 }

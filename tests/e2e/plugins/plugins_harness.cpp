@@ -15,9 +15,9 @@
 
 #include "context/app_context/app_context.hpp"
 #include "tests/support/remote_access.hpp"
-#include "window_shell/page_scripts/library_page_scripts.hpp"
 #include "window_shell/core/bridge/command_bridge.hpp"
 #include "window_shell/gtk/gtk_backend.hpp"
+#include "window_shell/page_scripts/library_page_scripts.hpp"
 #include "window_shell/plugins/dialog/dialog_plugin.hpp"
 #include "window_shell/plugins/opener/opener_plugin.hpp"
 #include "window_shell/plugins/os/os_plugin.hpp"
@@ -28,7 +28,7 @@ namespace {
 
 std::mutex mutex;
 std::map<std::string, zs::answer_channel> held;  // waits not released yet
-std::set<std::string> released;                   // releases that came before their wait
+std::set<std::string> released;                  // releases that came before their wait
 
 // The driver's side of the steps: "go NAME" releases the page's wait NAME.
 void read_driver() {
@@ -82,8 +82,10 @@ int main(int argc, char** argv) {
   std::vector<nlohmann::json> options;
   for (int i = 1; i + 1 < argc; ++i) {
     const std::string flag = argv[i];
-    if (flag == "--pages") pages = argv[++i];
-    else if (flag == "--remote-pattern") remote_pattern = argv[++i];
+    if (flag == "--pages")
+      pages = argv[++i];
+    else if (flag == "--remote-pattern")
+      remote_pattern = argv[++i];
     else if (flag == "--window" && i + 3 < argc) {
       options.push_back(
           {{"label", argv[i + 1]}, {"url", argv[i + 2]}, {"title", argv[i + 3]}, {"width", 640}, {"height", 480}});

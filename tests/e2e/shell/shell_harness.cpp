@@ -12,12 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include "context/app_context/app_context.hpp"
-#include "window_shell/page_scripts/library_page_scripts.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/task_runtime.hpp"
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/app/window_builder.hpp"
 #include "window_shell/gtk/gtk_backend.hpp"
+#include "window_shell/page_scripts/library_page_scripts.hpp"
 #include "window_shell/testing/folder_pages.hpp"
 #include "window_shell/testing/running_app.hpp"
 
@@ -71,9 +71,12 @@ void command_loop(zs::app_handle app) {
       auto window = zs::find_window_by_label(app, label);
       if (!window) return emit({{"event", verb}, {"error", std::string(zs::text::window_not_found)}});
       zs::status done = zs::success();
-      if (verb == "close") done = zs::request_window_close(*window);
-      else if (verb == "restore") done = zs::restore_window(*window);
-      else if (verb == "focus") done = zs::focus_window(*window);
+      if (verb == "close")
+        done = zs::request_window_close(*window);
+      else if (verb == "restore")
+        done = zs::restore_window(*window);
+      else if (verb == "focus")
+        done = zs::focus_window(*window);
       emit({{"event", verb}, {"label", label}, {"ok", done.ok()}});
     }));
   }

@@ -16,9 +16,7 @@ void check(bool condition) {
 }
 
 void check_size(const std::optional<double>& value) { check(!value || zs::window_limits::is_size(*value)); }
-void check_position(const std::optional<double>& value) {
-  check(!value || zs::window_limits::is_position(*value));
-}
+void check_position(const std::optional<double>& value) { check(!value || zs::window_limits::is_position(*value)); }
 
 }  // namespace
 
@@ -35,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(again.ok());
     check(again.value() == settings.value());
     const auto& s = settings.value();
-    for (const auto& side : {std::optional<double>(s.width), std::optional<double>(s.height), s.min_width,
-                             s.min_height, s.max_width, s.max_height})
+    for (const auto& side : {std::optional<double>(s.width), std::optional<double>(s.height), s.min_width, s.min_height,
+                             s.max_width, s.max_height})
       check_size(side);
     check_position(s.x);
     check_position(s.y);

@@ -35,9 +35,9 @@ struct app_builder {
   std::vector<std::unique_ptr<plugin>> builtin_plugins;
   std::vector<std::unique_ptr<plugin>> plugins;
   std::vector<window_event_handler> window_event_handlers;
-  setup_hook setup;                   // default: does nothing
-  page_command_handler page_commands; // default: takes no call
-  page_message_router page_messages;  // default: the command bridge
+  setup_hook setup;                    // default: does nothing
+  page_command_handler page_commands;  // default: takes no call
+  page_message_router page_messages;   // default: the command bridge
   std::shared_ptr<const page_script_source> page_scripts = shell_page_scripts();
 };
 

@@ -4,13 +4,13 @@
 #include <stdexcept>
 #include <utility>
 
-#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/core/app/config_view.hpp"
 #include "window_shell/core/app/label.hpp"
 #include "window_shell/core/app/shell_config.hpp"
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/base/ascii.hpp"
 #include "window_shell/core/url/url.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 
 namespace zs {
 
@@ -39,8 +39,8 @@ application::application(app_builder builder, std::unique_ptr<shell_config> conf
 
 application::~application() = default;
 
-result<std::shared_ptr<application>> application::build(app_builder builder, shell_config config,
-                                                         backend& platform, backend_options options) {
+result<std::shared_ptr<application>> application::build(app_builder builder, shell_config config, backend& platform,
+                                                        backend_options options) {
   auto owned = std::make_unique<shell_config>(std::move(config));
   std::shared_ptr<application> app(new application(std::move(builder), std::move(owned), platform));
   ZS_TRY_STATUS(platform.init(*app, options));
@@ -113,8 +113,7 @@ bool has_data_scheme(std::string_view address) {
 result<app_window> application::build_window(const zs::window_settings& settings) {
   if (!is_valid_label(settings.label)) return error{text::label_invalid(settings.label)};
   ZS_TRY(address, zs::resolve_page_address(settings.url, origin()));
-  if (has_data_scheme(address.value()))
-    return error{"a window may not be opened on a data: address"};
+  if (has_data_scheme(address.value())) return error{"a window may not be opened on a data: address"};
   if (settings.parent && !find_window(*settings.parent)) return error{std::string(text::window_not_found)};
 
   auto record = std::make_shared<window_record>();
@@ -157,8 +156,7 @@ result<app_window> application::build_window(const zs::window_settings& settings
   return app_window(record);
 }
 
-status application::create_native(const std::shared_ptr<window_record>& record,
-                                  const zs::window_settings& settings) {
+status application::create_native(const std::shared_ptr<window_record>& record, const zs::window_settings& settings) {
   window_spec spec;
   spec.settings = &settings;
   spec.label = record->label;
@@ -172,12 +170,9 @@ status application::create_native(const std::shared_ptr<window_record>& record,
   std::vector<std::string> plugin_scripts;
   for (const auto& p : plugins_)
     if (auto script = p->startup_script()) plugin_scripts.push_back(std::move(*script));
-  page_script_inputs inputs{page_call_key_,
-                            record->label,
-                            record->label,
-                            freeze_object_prototype(*config_),
-                            global_page_api(*config_),
-                            origin()};
+  page_script_inputs inputs{
+      page_call_key_, record->label, record->label, freeze_object_prototype(*config_), global_page_api(*config_),
+      origin()};
   spec.startup_scripts =
       compose_startup_scripts(*page_scripts_, inputs, plugin_scripts, configured_plugin_scripts(*config_));
   spec.shell_world_scripts = compose_shell_world_scripts(*page_scripts_, inputs);

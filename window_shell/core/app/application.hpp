@@ -32,8 +32,8 @@ class application final : public backend_host, public std::enable_shared_from_th
  public:
   // Step by step, for a loop that a test drives by hand: build, then call
   // start() from inside the loop's on_started.
-  static result<std::shared_ptr<application>> build(app_builder builder, shell_config config,
-                                                    backend& platform, backend_options options);
+  static result<std::shared_ptr<application>> build(app_builder builder, shell_config config, backend& platform,
+                                                    backend_options options);
   ~application() override;
 
   // The start-up steps; on failure the loop is asked to end with 101.

@@ -67,13 +67,13 @@ class native_window {
 struct window_spec {
   const zs::window_settings* settings = nullptr;
   std::string label;
-  std::string first_address;              // resolved against the origin
+  std::string first_address;                 // resolved against the origin
   std::vector<std::string> startup_scripts;  // in installation order
   // Installed in the shell's own script world, which alone may post to the
   // page transport.
   std::vector<std::string> shell_world_scripts;
   std::string page_call_key;
-  native_window* parent = nullptr;        // the owner window, when any
+  native_window* parent = nullptr;  // the owner window, when any
   icon_view icon;
 };
 
@@ -102,7 +102,7 @@ class backend_host {
 };
 
 struct backend_options {
-  std::string identifier;   // names the data folder of the web views
+  std::string identifier;       // names the data folder of the web views
   bool ephemeral_data = false;  // keep no web data at all (tests)
 };
 
@@ -130,7 +130,8 @@ class backend {
   // The platform's dialogs and openers for the dialog and opener plug-ins,
   // made when a plug-in is initialised; none on a backend without them (the
   // plug-in then answers that the facility is not there).
-  virtual std::shared_ptr<message_dialog_facility> make_message_dialogs(app_handle app, std::string default_title) const {
+  virtual std::shared_ptr<message_dialog_facility> make_message_dialogs(app_handle app,
+                                                                        std::string default_title) const {
     (void)app, (void)default_title;
     return nullptr;
   }

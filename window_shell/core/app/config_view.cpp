@@ -40,8 +40,8 @@ void prepare_assets(shell_config& config, const app_handle& app) {
   if (config.assets) config.assets->prepare_assets(app);
 }
 
-scheme_response serve_from_config(const shell_config& config, std::string_view own_origin,
-                                   std::string_view address, std::string_view requester_origin) {
+scheme_response serve_from_config(const shell_config& config, std::string_view own_origin, std::string_view address,
+                                  std::string_view requester_origin) {
   scheme_response response;
   if (!config.assets) {
     response.status = 500;

@@ -24,7 +24,7 @@ bool freeze_object_prototype(const shell_config& config);
 bool global_page_api(const shell_config& config);
 void prepare_assets(shell_config& config, const app_handle& app);
 // requester_origin: the origin of the address the web view was opened on.
-scheme_response serve_from_config(const shell_config& config, std::string_view own_origin,
-                                   std::string_view address, std::string_view requester_origin);
+scheme_response serve_from_config(const shell_config& config, std::string_view own_origin, std::string_view address,
+                                  std::string_view requester_origin);
 
 }  // namespace zs

@@ -26,9 +26,9 @@ struct page_command_answer {
 };
 
 // The bridge's means of replying: called at most once, on any thread.
-using page_responder = std::function<void(page_command_answer, const app_window& webview,
-                                          const std::string& command_name, std::uint32_t callback_id,
-                                          std::uint32_t error_id)>;
+using page_responder =
+    std::function<void(page_command_answer, const app_window& webview, const std::string& command_name,
+                       std::uint32_t callback_id, std::uint32_t error_id)>;
 
 // Shared between the bridge and whoever holds the request; the first answer
 // empties the slot.

@@ -14,7 +14,8 @@ std::vector<std::string> compose_startup_scripts(const page_script_source& sourc
   add(source.marker());
   add(source.transport());
   add(source.labels(inputs.window_label, inputs.webview_label));
-  for (auto& script : source.core(inputs.freeze_object_prototype, inputs.global_page_api, inputs.origin)) add(std::move(script));
+  for (auto& script : source.core(inputs.freeze_object_prototype, inputs.global_page_api, inputs.origin))
+    add(std::move(script));
   for (const auto& script : plugin_startup_scripts) add(script);
   for (const auto& script : configured_plugin_scripts) add(script);
   return scripts;
@@ -40,8 +41,7 @@ class shell_source final : public page_script_source {
   std::string transport() const override { return {}; }
   std::string labels(std::string_view window_label, std::string_view webview_label) const override {
     const auto labels = nlohmann::json{{"window", window_label}, {"webview", webview_label}};
-    return "Object.defineProperty(window.__ZOLVI_BRIDGE__,'page_labels',{value:Object.freeze(" + labels.dump() +
-           ")});";
+    return "Object.defineProperty(window.__ZOLVI_BRIDGE__,'page_labels',{value:Object.freeze(" + labels.dump() + ")});";
   }
   std::vector<std::string> core(bool, bool, std::string_view) const override { return {}; }
 };

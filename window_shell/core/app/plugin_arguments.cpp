@@ -1,9 +1,9 @@
 #include "window_shell/core/app/plugin_arguments.hpp"
 
-#include "window_shell/core/window_settings/error_texts.hpp"
-#include "window_shell/core/window_settings/window_limits.hpp"
 #include "window_shell/core/arguments/argument_error.hpp"
 #include "window_shell/core/arguments/found.hpp"
+#include "window_shell/core/window_settings/error_texts.hpp"
+#include "window_shell/core/window_settings/window_limits.hpp"
 
 namespace zs {
 
@@ -17,8 +17,7 @@ result<const nlohmann::json*> required_argument(const page_command_request& requ
   return &*member;
 }
 
-result<std::string> text_argument(const page_command_request& request, std::string_view key,
-                                  std::string_view command) {
+result<std::string> text_argument(const page_command_request& request, std::string_view key, std::string_view command) {
   if (request.raw) return error{bytes_payload_argument_error(key, command)};
   return string_argument(request.arguments, key, command);
 }
@@ -73,8 +72,7 @@ result<double> size_field(const nlohmann::json& object, std::string_view field, 
 
 }  // namespace
 
-result<size_value> size_argument(const page_command_request& request, std::string_view key,
-                                 std::string_view command) {
+result<size_value> size_argument(const page_command_request& request, std::string_view key, std::string_view command) {
   ZS_TRY(found, required_argument(request, key, command));
   const nlohmann::json* member = found.value();
   if (!member->is_object() || member->size() != 1)

@@ -18,10 +18,8 @@ namespace zs {
 // call carried bytes, with the full argument error text.
 result<const nlohmann::json*> required_argument(const page_command_request& request, std::string_view key,
                                                 std::string_view command);
-result<std::string> text_argument(const page_command_request& request, std::string_view key,
-                                  std::string_view command);
-result<std::uint32_t> u32_argument(const page_command_request& request, std::string_view key,
-                                   std::string_view command);
+result<std::string> text_argument(const page_command_request& request, std::string_view key, std::string_view command);
+result<std::uint32_t> u32_argument(const page_command_request& request, std::string_view key, std::string_view command);
 result<double> f64_argument(const page_command_request& request, std::string_view key, std::string_view command);
 
 // A size as pages send it: {"Logical": {width, height}} or
@@ -31,8 +29,7 @@ struct size_value {
   bool logical = true;
   double width = 0, height = 0;
 };
-result<size_value> size_argument(const page_command_request& request, std::string_view key,
-                                 std::string_view command);
+result<size_value> size_argument(const page_command_request& request, std::string_view key, std::string_view command);
 
 // {width, height} in logical pixels, for the window's backend; a physical
 // size is divided by the window's scale factor.

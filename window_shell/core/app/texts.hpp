@@ -17,15 +17,15 @@ inline constexpr std::string_view setup_failed = "failed to set up the applicati
 // The random generator failed while the page-call key was drawn.
 inline constexpr std::string_view random_failed = "failed to draw the page-call key from the system's random generator";
 // Looking up managed state of a type that was never registered.
-inline constexpr std::string_view state_not_managed = "state not managed for the requested type; register it with register_state first";
+inline constexpr std::string_view state_not_managed =
+    "state not managed for the requested type; register it with register_state first";
 
 inline std::string label_taken(std::string_view label) {
   return "a window with label `" + std::string(label) + "` already exists";
 }
 
 inline std::string label_invalid(std::string_view label) {
-  return "window label `" + std::string(label) +
-         "` may contain only letters, digits, `-`, `/`, `:` and `_`";
+  return "window label `" + std::string(label) + "` may contain only letters, digits, `-`, `/`, `:` and `_`";
 }
 
 }  // namespace zs::text

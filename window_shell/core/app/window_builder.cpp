@@ -1,7 +1,7 @@
 #include "window_shell/core/app/window_builder.hpp"
 
-#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/core/app/application.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 
 namespace zs {
 

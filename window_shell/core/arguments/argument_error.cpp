@@ -4,8 +4,7 @@
 
 namespace zs {
 
-std::string argument_error_text(std::string_view key, std::string_view command,
-                                std::string_view reason) {
+std::string argument_error_text(std::string_view key, std::string_view command, std::string_view reason) {
   std::string text = "invalid args `";
   text += key;
   text += "` for command `";
@@ -32,14 +31,11 @@ std::string missing_key_reason(std::string_view command, std::string_view key) {
   return text;
 }
 
-result<std::string> string_argument(const nlohmann::json& arguments, std::string_view key,
-                                    std::string_view command) {
+result<std::string> string_argument(const nlohmann::json& arguments, std::string_view key, std::string_view command) {
   if (!arguments.is_object()) return error{argument_error_text(key, command, missing_key_reason(command, key))};
   auto member = arguments.find(key);
-  if (member == arguments.end())
-    return error{argument_error_text(key, command, missing_key_reason(command, key))};
-  if (!member->is_string())
-    return error{argument_error_text(key, command, invalid_type_text(*member, "a string"))};
+  if (member == arguments.end()) return error{argument_error_text(key, command, missing_key_reason(command, key))};
+  if (!member->is_string()) return error{argument_error_text(key, command, invalid_type_text(*member, "a string"))};
   return member->get<std::string>();
 }
 

@@ -3,8 +3,7 @@
 namespace zs {
 
 std::string quoted_text(std::string_view text) {
-  return nlohmann::json(std::string(text)).dump(-1, ' ', false,
-                                                nlohmann::json::error_handler_t::replace);
+  return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string describe_found(const nlohmann::json& value) {

@@ -52,8 +52,7 @@ std::uint64_t system_random() {
 
 // Replaces every occurrence of the placeholder by a fresh number and returns
 // the nonce sources those numbers give, in page order.
-std::vector<std::string> replace_nonces(std::string& page, std::string_view placeholder,
-                                        const nonce_source& nonces) {
+std::vector<std::string> replace_nonces(std::string& page, std::string_view placeholder, const nonce_source& nonces) {
   std::vector<std::string> sources;
   std::size_t at = page.find(placeholder);
   while (at != std::string::npos) {
@@ -65,8 +64,7 @@ std::vector<std::string> replace_nonces(std::string& page, std::string_view plac
   return sources;
 }
 
-void add_page_sources(csp_directive_map& map, std::string_view directive,
-                      const std::vector<std::string>& nonce_sources,
+void add_page_sources(csp_directive_map& map, std::string_view directive, const std::vector<std::string>& nonce_sources,
                       const std::vector<std::string_view>& hashes) {
   if (nonce_sources.empty() && hashes.empty()) return;
   std::vector<std::string>& sources = map.sources_of(directive);
@@ -94,8 +92,8 @@ std::string page_policy(const asset_provider& assets, const asset_serving_settin
 }  // namespace
 
 asset_response serve_asset(const asset_provider& assets, const asset_serving_settings& settings,
-                           std::string_view own_origin, std::string_view request_url,
-                           std::string_view requester_origin, const nonce_source& nonces) {
+                           std::string_view own_origin, std::string_view request_url, std::string_view requester_origin,
+                           const nonce_source& nonces) {
   std::string path = requested_path(own_origin, request_url);
   asset_response response;
 

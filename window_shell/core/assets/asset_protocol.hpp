@@ -43,8 +43,8 @@ inline constexpr std::string_view style_nonce_placeholder = "__ZOLVI_STYLE_NONCE
 using nonce_source = std::function<std::uint64_t()>;
 
 asset_response serve_asset(const asset_provider& assets, const asset_serving_settings& settings,
-                           std::string_view own_origin, std::string_view request_url,
-                           std::string_view requester_origin, const nonce_source& nonces = {});
+                           std::string_view own_origin, std::string_view request_url, std::string_view requester_origin,
+                           const nonce_source& nonces = {});
 
 // Content type from the text after the path's last "." ("text/html" for any
 // ending not in the table).

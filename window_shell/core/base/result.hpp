@@ -59,8 +59,7 @@ struct unwrap_failure : std::runtime_error {
 
 // ZS_TRY_STATUS(expr) returns the failure of `expr` when it has one, for a
 // call whose value is not wanted (a status, or a result only checked).
-#define ZS_TRY_STATUS(...)                                          \
-  do {                                                              \
-    if (auto zs_try_status_ = (__VA_ARGS__); !zs_try_status_.ok()) \
-      return zs_try_status_.failure();                              \
+#define ZS_TRY_STATUS(...)                                                                          \
+  do {                                                                                              \
+    if (auto zs_try_status_ = (__VA_ARGS__); !zs_try_status_.ok()) return zs_try_status_.failure(); \
   } while (false)

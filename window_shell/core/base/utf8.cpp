@@ -34,8 +34,7 @@ utf8_step decode_utf8_step(std::string_view text, std::size_t pos) {
     const std::size_t at = pos + 1 + seen;
     // The end of the text or a byte out of range ends the sequence; that
     // byte is not consumed.
-    if (at >= text.size() || bytes[at] < lower || bytes[at] > upper)
-      return {replacement_character, 1 + seen, false};
+    if (at >= text.size() || bytes[at] < lower || bytes[at] > upper) return {replacement_character, 1 + seen, false};
     lower = 0x80;
     upper = 0xBF;
     code_point = (code_point << 6) | (bytes[at] & 0x3F);

@@ -6,12 +6,12 @@
 #include <unordered_map>
 #include <utility>
 
-#include "window_shell/core/app/shell_config.hpp"
 #include "window_shell/core/app/application.hpp"
+#include "window_shell/core/app/shell_config.hpp"
 #include "window_shell/core/app/window_record.hpp"
+#include "window_shell/core/arguments/argument_error.hpp"
 #include "window_shell/core/bridge/page_message.hpp"
 #include "window_shell/core/gate/access_gate.hpp"
-#include "window_shell/core/arguments/argument_error.hpp"
 #include "window_shell/core/url/url.hpp"
 
 namespace zs {
@@ -39,10 +39,10 @@ struct bridge_state {
     if (auto found = judged.find(text); found != judged.end()) return found->second;
     auto parsed = parse_url(text);
     // A page whose address cannot be read is remote and matches no pattern.
-    auto entry = parsed.ok() ? std::make_shared<const judged_address>(
-                                   judged_address{parsed.value(), decide_page_origin(parsed.value(), gate.own())})
-                             : std::make_shared<const judged_address>(
-                                   judged_address{blank(), page_origin::remote(blank())});
+    auto entry = parsed.ok()
+                     ? std::make_shared<const judged_address>(
+                           judged_address{parsed.value(), decide_page_origin(parsed.value(), gate.own())})
+                     : std::make_shared<const judged_address>(judged_address{blank(), page_origin::remote(blank())});
     if (judged.size() >= 64) judged.clear();
     judged.emplace(text, entry);
     return entry;
@@ -128,9 +128,7 @@ void refuse(const char* why) {
 
 }  // namespace
 
-std::string command_not_found(std::string_view name) {
-  return "Command " + std::string(name) + " not found";
-}
+std::string command_not_found(std::string_view name) { return "Command " + std::string(name) + " not found"; }
 
 bool carries_page_call_key(const nlohmann::json& message, std::string_view key) {
   if (!message.is_object()) return false;
@@ -139,8 +137,7 @@ bool carries_page_call_key(const nlohmann::json& message, std::string_view key) 
   const auto& given = it->get_ref<const std::string&>();
   if (given.size() != key.size()) return false;
   unsigned char diff = 0;
-  for (std::size_t i = 0; i < key.size(); ++i)
-    diff |= static_cast<unsigned char>(given[i] ^ key[i]);
+  for (std::size_t i = 0; i < key.size(); ++i) diff |= static_cast<unsigned char>(given[i] ^ key[i]);
   return diff == 0;
 }
 
@@ -194,15 +191,16 @@ result<page_call> read_page_call(nlohmann::json&& message) {
 result<page_call> read_page_call(const nlohmann::json& message) { return read_page_call(nlohmann::json(message)); }
 
 void answer_invoke_with_value(answer_channel channel, result<nlohmann::json> value) {
-  if (value.ok()) answer_invoke(std::move(channel), page_command_answer::success(std::move(value.value())));
-  else answer_invoke(std::move(channel), page_command_answer::failure(value.failure().text));
+  if (value.ok())
+    answer_invoke(std::move(channel), page_command_answer::success(std::move(value.value())));
+  else
+    answer_invoke(std::move(channel), page_command_answer::failure(value.failure().text));
 }
 
 void route_page_message(const app_window& webview, nlohmann::json message, page_reply reply) {
   auto app = webview.app();
   if (!app.valid()) return;
-  if (!carries_page_call_key(message, app.page_call_key()))
-    return refuse("the page-call key is not this run's");
+  if (!carries_page_call_key(message, app.page_call_key())) return refuse("the page-call key is not this run's");
   // Before anything copies, prints or compares the message: each level is a
   // frame of the host's stack.
   if (auto deep = too_deep(message)) {
@@ -277,8 +275,6 @@ void route_page_message(const app_window& webview, nlohmann::json message, page_
   }
 }
 
-void install_command_bridge(app_builder& builder) {
-  builder.page_messages = &route_page_message;
-}
+void install_command_bridge(app_builder& builder) { builder.page_messages = &route_page_message; }
 
 }  // namespace zs

@@ -118,8 +118,7 @@ page_credentials::verdict page_credentials::admit(std::string_view text, std::st
   // In time independent of where the texts differ, so a page cannot learn
   // the key a character at a time.
   unsigned char diff = key_.size() == key_size ? 0 : 1;
-  for (std::size_t i = 0; i < key_size && i < key_.size(); ++i)
-    diff |= static_cast<unsigned char>(text[i] ^ key_[i]);
+  for (std::size_t i = 0; i < key_size && i < key_.size(); ++i) diff |= static_cast<unsigned char>(text[i] ^ key_[i]);
   if (diff != 0) {
     refuse("the page-call key is not this run's");
     return verdict::refused;
@@ -165,8 +164,7 @@ void page_credentials::refuse(std::string_view why) {
 
 void page_credentials::sum_up() {
   if (refused_ > 1) {
-    std::fprintf(sink_, "page calls refused in web view %s: %zu more after the first\n", label_.c_str(),
-                 refused_ - 1);
+    std::fprintf(sink_, "page calls refused in web view %s: %zu more after the first\n", label_.c_str(), refused_ - 1);
     std::fflush(sink_);
   }
   refused_ = 0;

@@ -17,28 +17,27 @@ bool same_texts(const std::vector<zs::glob_pattern>& a, const std::vector<zs::gl
 
 bool same_grant(const command_grant& a, const command_grant& b) {
   return a.scope_id == b.scope_id && same_texts(a.window_patterns, b.window_patterns) &&
-         same_texts(a.webview_patterns, b.webview_patterns) &&
-         a.call_origin.is_local() == b.call_origin.is_local() &&
+         same_texts(a.webview_patterns, b.webview_patterns) && a.call_origin.is_local() == b.call_origin.is_local() &&
          a.call_origin.pattern_text == b.call_origin.pattern_text;
 }
 
 bool same_grants(const command_grant_map& a, const command_grant_map& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-    return x.first == y.first && std::equal(x.second.begin(), x.second.end(), y.second.begin(),
-                                            y.second.end(), same_grant);
+    return x.first == y.first &&
+           std::equal(x.second.begin(), x.second.end(), y.second.begin(), y.second.end(), same_grant);
   });
 }
 
 bool access_authority::operator==(const access_authority& other) const {
   return command_scopes == other.command_scopes && global_scopes == other.global_scopes &&
-         permission_catalogue == other.permission_catalogue &&
-         same_grants(granted_commands, other.granted_commands) &&
+         permission_catalogue == other.permission_catalogue && same_grants(granted_commands, other.granted_commands) &&
          same_grants(refused_commands, other.refused_commands);
 }
 
-std::optional<std::vector<command_grant>> access_authority::check_command_access(
-    std::string_view command_key, std::string_view window_label, std::string_view webview_label,
-    const page_origin& origin) const {
+std::optional<std::vector<command_grant>> access_authority::check_command_access(std::string_view command_key,
+                                                                                 std::string_view window_label,
+                                                                                 std::string_view webview_label,
+                                                                                 const page_origin& origin) const {
   // A refusal that applies to the page wins before any grant is looked at.
   if (auto refused = refused_commands.find(command_key); refused != refused_commands.end()) {
     for (const auto& grant : refused->second) {

@@ -44,9 +44,10 @@ class access_authority : public command_access {
   command_grant_map granted_commands;
   command_grant_map refused_commands;
 
-  std::optional<std::vector<command_grant>> check_command_access(
-      std::string_view command_key, std::string_view window_label,
-      std::string_view webview_label, const page_origin& origin) const override;
+  std::optional<std::vector<command_grant>> check_command_access(std::string_view command_key,
+                                                                 std::string_view window_label,
+                                                                 std::string_view webview_label,
+                                                                 const page_origin& origin) const override;
   bool has_app_command_manifest() const override;
   const resolved_scope* global_scope(std::string_view plugin_name) const override;
 

@@ -15,8 +15,7 @@ result<gate_pass> access_gate::admit(const page_call_site& call, const page_orig
   bool app_manifest = false;
   {
     std::lock_guard hold(lock_);
-    grants = authority_.check_command_access(call.command_key, call.window_label,
-                                             call.webview_label, origin);
+    grants = authority_.check_command_access(call.command_key, call.window_label, call.webview_label, origin);
     app_manifest = authority_.has_app_command_manifest();
   }
   bool judged = call.command_key.starts_with(plugin_command_prefix) || app_manifest;

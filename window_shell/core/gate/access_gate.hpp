@@ -28,9 +28,10 @@ class command_access {
  public:
   virtual ~command_access() = default;
   // The grants that admit the call, in order, or nullopt when it is refused.
-  virtual std::optional<std::vector<command_grant>> check_command_access(
-      std::string_view command_key, std::string_view window_label,
-      std::string_view webview_label, const page_origin& origin) const = 0;
+  virtual std::optional<std::vector<command_grant>> check_command_access(std::string_view command_key,
+                                                                         std::string_view window_label,
+                                                                         std::string_view webview_label,
+                                                                         const page_origin& origin) const = 0;
   // Whether the capability set also covers the application's own commands
   // (names without the plug-in prefix).
   virtual bool has_app_command_manifest() const = 0;
@@ -57,8 +58,7 @@ struct page_call_site {
 // The lock is taken only for the check; grants leave as copies.
 class access_gate {
  public:
-  access_gate(const command_access& authority, own_origin own)
-      : authority_(authority), own_(std::move(own)) {}
+  access_gate(const command_access& authority, own_origin own) : authority_(authority), own_(std::move(own)) {}
 
   const own_origin& own() const { return own_; }
 

@@ -52,16 +52,13 @@ class expander {
   void add(std::string_view plugin, const permission& p) {
     for (const auto& c : p.commands_allowed) out_.allowed.insert(command_key_for(plugin, c));
     for (const auto& c : p.commands_denied) out_.refused.insert(command_key_for(plugin, c));
-    if (p.commands_allowed.empty() && p.commands_denied.empty() &&
-        (p.scope_allowed || p.scope_denied)) {
+    if (p.commands_allowed.empty() && p.commands_denied.empty() && (p.scope_allowed || p.scope_denied)) {
       auto& scope = out_.scopes[plugin_name(plugin)];
       if (p.scope_allowed) {
-        scope.allowed_entries.insert(scope.allowed_entries.end(), p.scope_allowed->begin(),
-                                     p.scope_allowed->end());
+        scope.allowed_entries.insert(scope.allowed_entries.end(), p.scope_allowed->begin(), p.scope_allowed->end());
       }
       if (p.scope_denied) {
-        scope.refused_entries.insert(scope.refused_entries.end(), p.scope_denied->begin(),
-                                     p.scope_denied->end());
+        scope.refused_entries.insert(scope.refused_entries.end(), p.scope_denied->begin(), p.scope_denied->end());
       }
     }
   }
@@ -87,8 +84,7 @@ std::vector<zs::glob_pattern> compile_labels(const std::vector<std::string>& tex
 
 }  // namespace
 
-resolved_access_list resolve_capability(const capability& cap,
-                                        const permission_catalogue& catalogue) {
+resolved_access_list resolve_capability(const capability& cap, const permission_catalogue& catalogue) {
   expander walk(catalogue);
   for (const auto& ref : cap.permissions) walk.reference(ref, {});
   expansion reached = walk.take();
@@ -107,8 +103,7 @@ resolved_access_list resolve_capability(const capability& cap,
     std::vector<command_grant> grants;
     grants.reserve(origins.size());
     for (const auto& origin : origins) {
-      grants.push_back(command_grant{std::nullopt, compile_labels(windows),
-                                     compile_labels(cap.webviews), origin});
+      grants.push_back(command_grant{std::nullopt, compile_labels(windows), compile_labels(cap.webviews), origin});
     }
     return grants;
   };

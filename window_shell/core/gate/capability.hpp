@@ -11,9 +11,9 @@
 namespace zs {
 
 struct capability {
-  std::vector<std::string> windows;   // label patterns
-  std::vector<std::string> webviews;  // label patterns
-  bool local = true;                  // the program's own pages
+  std::vector<std::string> windows;      // label patterns
+  std::vector<std::string> webviews;     // label patterns
+  bool local = true;                     // the program's own pages
   std::vector<std::string> remote_urls;  // remote page patterns, in order
   std::vector<std::string> permissions;  // qualified permission references
 };
@@ -21,7 +21,6 @@ struct capability {
 // Expands the capability against the catalogue. A label or URL pattern that
 // does not compile, or a permission the catalogue does not know, throws
 // unwrap_failure.
-resolved_access_list resolve_capability(const capability& cap,
-                                        const permission_catalogue& catalogue);
+resolved_access_list resolve_capability(const capability& cap, const permission_catalogue& catalogue);
 
 }  // namespace zs

@@ -52,8 +52,7 @@ struct command_grant {
 
   // The origin must match, then either a web-view pattern admits the web
   // view's label or a window pattern the window's label.
-  bool admits(std::string_view window_label, std::string_view webview_label,
-              const page_origin& origin) const;
+  bool admits(std::string_view window_label, std::string_view webview_label, const page_origin& origin) const;
 };
 
 }  // namespace zs

@@ -24,8 +24,7 @@ bool names_registered_protocol(std::string_view page_host, std::string_view asse
 
 }  // namespace
 
-result<own_origin> make_own_origin(std::string_view asset_address,
-                                   std::vector<std::string> registered_protocols) {
+result<own_origin> make_own_origin(std::string_view asset_address, std::vector<std::string> registered_protocols) {
   auto parsed = parse_url(asset_address);
   if (!parsed.ok()) {
     return error{"the program's own origin \"" + std::string(asset_address) +
@@ -48,8 +47,7 @@ page_origin decide_page_origin(const url& page, const own_origin& own) {
     if (page.scheme == asset.scheme && page.host == asset.host && page.port == asset.port) {
       return page_origin::local();
     }
-    if (page.scheme == asset.scheme &&
-        names_registered_protocol(page.host, asset.host, own.registered_protocols)) {
+    if (page.scheme == asset.scheme && names_registered_protocol(page.host, asset.host, own.registered_protocols)) {
       return page_origin::local();
     }
   }

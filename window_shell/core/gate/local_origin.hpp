@@ -25,8 +25,7 @@ struct own_origin {
 };
 
 // Fails when the address does not parse or names no host.
-result<own_origin> make_own_origin(std::string_view asset_address,
-                                   std::vector<std::string> registered_protocols = {});
+result<own_origin> make_own_origin(std::string_view asset_address, std::vector<std::string> registered_protocols = {});
 
 // Local when the page's address has
 //  - for http and https, the scheme and host under which the shell serves its

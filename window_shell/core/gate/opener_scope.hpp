@@ -18,8 +18,7 @@ namespace zs {
 class opener_scope {
  public:
   // Ok, or the error text "Not allowed to open url " + the address as given.
-  result<std::monostate> check_open_url(std::string_view address,
-                                        std::optional<std::string_view> program) const;
+  result<std::monostate> check_open_url(std::string_view address, std::optional<std::string_view> program) const;
 
  private:
   friend result<opener_scope> compile_opener_scope(const resolved_scope& scope);

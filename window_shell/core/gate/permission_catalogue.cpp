@@ -2,8 +2,7 @@
 
 namespace zs {
 
-permission_reference split_permission_reference(std::string_view reference,
-                                                std::string_view own_plugin) {
+permission_reference split_permission_reference(std::string_view reference, std::string_view own_plugin) {
   const auto colon = reference.rfind(':');
   if (colon == std::string_view::npos) return {own_plugin, reference};
   return {reference.substr(0, colon), reference.substr(colon + 1)};
@@ -30,12 +29,11 @@ const permission* find_permission(const permission_catalogue& catalogue, std::st
   return it == manifest->permissions.end() ? nullptr : &it->second;
 }
 
-const permission_set* find_permission_set(const permission_catalogue& catalogue,
-                                          std::string_view plugin, std::string_view identifier) {
+const permission_set* find_permission_set(const permission_catalogue& catalogue, std::string_view plugin,
+                                          std::string_view identifier) {
   const plugin_manifest* manifest = find_plugin(catalogue, plugin);
   if (!manifest) return nullptr;
-  if (manifest->default_set && identifier == manifest->default_set->identifier)
-    return &*manifest->default_set;
+  if (manifest->default_set && identifier == manifest->default_set->identifier) return &*manifest->default_set;
   auto it = manifest->named_sets.find(identifier);
   return it == manifest->named_sets.end() ? nullptr : &it->second;
 }

@@ -70,8 +70,7 @@ struct permission_reference {
   std::string_view identifier;
   bool operator==(const permission_reference&) const = default;
 };
-permission_reference split_permission_reference(std::string_view reference,
-                                                std::string_view own_plugin);
+permission_reference split_permission_reference(std::string_view reference, std::string_view own_plugin);
 
 // The key under which pages call a plug-in's command: "plugin:" + the plug-in
 // key without a leading "core:" + "|" + command.
@@ -82,7 +81,7 @@ std::string command_key_for(std::string_view plugin, std::string_view command);
 const plugin_manifest* find_plugin(const permission_catalogue& catalogue, std::string_view plugin);
 const permission* find_permission(const permission_catalogue& catalogue, std::string_view plugin,
                                   std::string_view identifier);
-const permission_set* find_permission_set(const permission_catalogue& catalogue,
-                                          std::string_view plugin, std::string_view identifier);
+const permission_set* find_permission_set(const permission_catalogue& catalogue, std::string_view plugin,
+                                          std::string_view identifier);
 
 }  // namespace zs

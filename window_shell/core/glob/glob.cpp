@@ -98,7 +98,8 @@ result<glob_pattern> compile_glob_pattern(std::string_view text) {
   }
   // The decoding is one to one, so a pattern of literals matches exactly the
   // subjects with the same bytes.
-  if (out.items.size() == 1 && out.items[0].type == kind::any_run) out.form = glob_pattern::shape::everything;
+  if (out.items.size() == 1 && out.items[0].type == kind::any_run)
+    out.form = glob_pattern::shape::everything;
   else if (out.items.empty() || (out.items.size() == 1 && out.items[0].type == kind::literal))
     out.form = glob_pattern::shape::exact;
   glob_pattern pattern;

@@ -19,7 +19,7 @@ class glob_pattern {
  public:
   struct item {
     enum class kind { literal, any_one, any_run, char_class } type = kind::literal;
-    std::u32string literal;                            // kind::literal
+    std::u32string literal;                             // kind::literal
     std::vector<std::pair<char32_t, char32_t>> ranges;  // kind::char_class
     bool negated = false;                               // kind::char_class
   };

@@ -37,15 +37,20 @@ result<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view in) {
       while (p < in.size()) {
         int ipv4_piece = -1;
         if (numbers_seen > 0) {
-          if (in[p] == '.' && numbers_seen < 4) ++p;
-          else return error{"IPv4-in-IPv6-invalid-code-point"};
+          if (in[p] == '.' && numbers_seen < 4)
+            ++p;
+          else
+            return error{"IPv4-in-IPv6-invalid-code-point"};
         }
         if (p >= in.size() || !ascii::is_digit(in[p])) return error{"IPv4-in-IPv6-invalid-code-point"};
         while (p < in.size() && ascii::is_digit(in[p])) {
           int number = in[p] - '0';
-          if (ipv4_piece == -1) ipv4_piece = number;
-          else if (ipv4_piece == 0) return error{"IPv4-in-IPv6-invalid-code-point"};
-          else ipv4_piece = ipv4_piece * 10 + number;
+          if (ipv4_piece == -1)
+            ipv4_piece = number;
+          else if (ipv4_piece == 0)
+            return error{"IPv4-in-IPv6-invalid-code-point"};
+          else
+            ipv4_piece = ipv4_piece * 10 + number;
           if (ipv4_piece > 255) return error{"IPv4-in-IPv6-out-of-range-part"};
           ++p;
         }

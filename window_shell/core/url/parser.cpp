@@ -17,9 +17,7 @@ using ascii::to_lower;
 bool is_windows_drive_letter(std::string_view s) {
   return s.size() == 2 && is_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
 }
-bool is_normalized_windows_drive_letter(std::string_view s) {
-  return s.size() == 2 && is_alpha(s[0]) && s[1] == ':';
-}
+bool is_normalized_windows_drive_letter(std::string_view s) { return s.size() == 2 && is_alpha(s[0]) && s[1] == ':'; }
 bool starts_with_windows_drive_letter(std::string_view s) {
   if (s.size() < 2 || !is_windows_drive_letter(s.substr(0, 2))) return false;
   if (s.size() == 2) return true;
@@ -291,8 +289,10 @@ result<url> basic_url_parse(std::string_view raw_input, const url* base, const u
               if (port > 65535) return error{"port-out-of-range"};
             }
             auto def = default_port(u.scheme);
-            if (def && *def == port) u.port.reset();
-            else u.port = static_cast<std::uint16_t>(port);
+            if (def && *def == port)
+              u.port.reset();
+            else
+              u.port = static_cast<std::uint16_t>(port);
             buffer.clear();
             if (overridden) return u;
           }
@@ -323,8 +323,10 @@ result<url> basic_url_parse(std::string_view raw_input, const url* base, const u
             state = S::fragment;
           } else if (c != eof) {
             u.query.reset();
-            if (!starts_with_windows_drive_letter(std::string_view(input).substr(p))) shorten_path(u);
-            else u.path.clear();
+            if (!starts_with_windows_drive_letter(std::string_view(input).substr(p)))
+              shorten_path(u);
+            else
+              u.path.clear();
             state = S::path;
             --p;
           }
@@ -432,8 +434,10 @@ result<url> basic_url_parse(std::string_view raw_input, const url* base, const u
           // A space right before the query or fragment is kept visible, so
           // that removing those later cannot leave a trailing space.
           std::string_view rest = remaining();
-          if (!rest.empty() && (rest[0] == '?' || rest[0] == '#')) u.opaque_path += "%20";
-          else u.opaque_path.push_back(' ');
+          if (!rest.empty() && (rest[0] == '?' || rest[0] == '#'))
+            u.opaque_path += "%20";
+          else
+            u.opaque_path.push_back(' ');
         } else if (c != eof) {
           char ch = static_cast<char>(c);
           percent_encode_append(u.opaque_path, std::string_view(&ch, 1), encode_set::c0_control);
@@ -469,9 +473,7 @@ result<url> basic_url_parse(std::string_view raw_input, const url* base, const u
 
 }  // namespace url_detail
 
-result<url> parse_url(std::string_view input, const url* base) {
-  return url_detail::basic_url_parse(input, base);
-}
+result<url> parse_url(std::string_view input, const url* base) { return url_detail::basic_url_parse(input, base); }
 
 result<url> parse_url(std::string_view input, std::string_view base) {
   ZS_TRY(b, url_detail::basic_url_parse(base, nullptr));

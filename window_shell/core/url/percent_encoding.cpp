@@ -21,11 +21,10 @@ bool in_encode_set(unsigned char b, encode_set set) {
     case encode_set::special_query:
       return in_encode_set(b, encode_set::query) || b == '\'';
     case encode_set::path:
-      return in_encode_set(b, encode_set::query) || b == '?' || b == '^' || b == '`' || b == '{' ||
-             b == '}';
+      return in_encode_set(b, encode_set::query) || b == '?' || b == '^' || b == '`' || b == '{' || b == '}';
     case encode_set::userinfo:
-      return in_encode_set(b, encode_set::path) || b == '/' || b == ':' || b == ';' || b == '=' ||
-             b == '@' || (b >= '[' && b <= '^') || b == '|';
+      return in_encode_set(b, encode_set::path) || b == '/' || b == ':' || b == ';' || b == '=' || b == '@' ||
+             (b >= '[' && b <= '^') || b == '|';
     case encode_set::component:
       return in_encode_set(b, encode_set::userinfo) || (b >= '$' && b <= '&') || b == '+' || b == ',';
     case encode_set::form_urlencoded:

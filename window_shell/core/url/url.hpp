@@ -18,11 +18,11 @@ struct url {
   std::string username;
   std::string password;
   host_kind host_type = host_kind::none;
-  std::string host;  // serialized host ("[::1]" for IPv6); empty when host_type is none
+  std::string host;                   // serialized host ("[::1]" for IPv6); empty when host_type is none
   std::optional<std::uint16_t> port;  // never the scheme's default port
   bool has_opaque_path = false;
-  std::string opaque_path;         // when has_opaque_path
-  std::vector<std::string> path;   // otherwise, the segments
+  std::string opaque_path;        // when has_opaque_path
+  std::vector<std::string> path;  // otherwise, the segments
   std::optional<std::string> query;
   std::optional<std::string> fragment;
 
@@ -31,9 +31,9 @@ struct url {
 
   // Serializations of the standard's URL API.
   std::string href(bool exclude_fragment = false) const;
-  std::string origin() const;  // "null" for opaque origins
-  std::string protocol() const;  // scheme + ":"
-  std::string hostname() const;  // host, "" when none
+  std::string origin() const;         // "null" for opaque origins
+  std::string protocol() const;       // scheme + ":"
+  std::string hostname() const;       // host, "" when none
   std::string host_and_port() const;  // the API's `host`
   std::string port_text() const;
   std::string pathname() const;

@@ -20,14 +20,18 @@ std::string generate_regular_expression(const std::vector<part>& parts, const pa
   for (const part& p : parts) {
     auto modifier = std::string(modifier_text(p.modifier));
     if (p.type == part_type::fixed_text) {
-      if (p.modifier == part_modifier::none) out += piece(escape_regexp_string(p.value));
-      else out += "(?:" + piece(escape_regexp_string(p.value)) + ")" + modifier;
+      if (p.modifier == part_modifier::none)
+        out += piece(escape_regexp_string(p.value));
+      else
+        out += "(?:" + piece(escape_regexp_string(p.value)) + ")" + modifier;
       continue;
     }
     if (names) names->push_back(p.name);
     std::string value = p.value;
-    if (p.type == part_type::segment_wildcard) value = segment_wildcard_regexp(options);
-    else if (p.type == part_type::full_wildcard) value = std::string(full_wildcard_regexp);
+    if (p.type == part_type::segment_wildcard)
+      value = segment_wildcard_regexp(options);
+    else if (p.type == part_type::full_wildcard)
+      value = std::string(full_wildcard_regexp);
     value = piece(value);
     const std::string prefix = piece(escape_regexp_string(p.prefix));
     const std::string suffix = piece(escape_regexp_string(p.suffix));

@@ -58,5 +58,4 @@ class url_pattern_component {
   bool test_by_shape(std::string_view input, bool& answer) const;
 };
 
-
 }  // namespace zs

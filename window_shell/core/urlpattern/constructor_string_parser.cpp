@@ -26,9 +26,12 @@ class constructor_parser {
       if (tokens_[index_].type == token_type::end) {
         if (state_ == state::init) {
           rewind();
-          if (is_hash_prefix()) change_state(state::hash, 1);
-          else if (is_search_prefix()) change_state(state::search, 1);
-          else change_state(state::pathname, 0);
+          if (is_hash_prefix())
+            change_state(state::hash, 1);
+          else if (is_search_prefix())
+            change_state(state::search, 1);
+          else
+            change_state(state::pathname, 0);
           index_ += increment_;
           continue;
         }
@@ -72,32 +75,47 @@ class constructor_parser {
           }
           break;
         case state::authority:
-          if (is_char(index_, "@")) rewind_and_set(state::username);
-          else if (is_char(index_, "/") || is_search_prefix() || is_hash_prefix()) rewind_and_set(state::hostname);
+          if (is_char(index_, "@"))
+            rewind_and_set(state::username);
+          else if (is_char(index_, "/") || is_search_prefix() || is_hash_prefix())
+            rewind_and_set(state::hostname);
           break;
         case state::username:
-          if (is_char(index_, ":")) change_state(state::password, 1);
-          else if (is_char(index_, "@")) change_state(state::hostname, 1);
+          if (is_char(index_, ":"))
+            change_state(state::password, 1);
+          else if (is_char(index_, "@"))
+            change_state(state::hostname, 1);
           break;
         case state::password:
           if (is_char(index_, "@")) change_state(state::hostname, 1);
           break;
         case state::hostname:
-          if (is_char(index_, "[")) ++bracket_depth_;
-          else if (is_char(index_, "]")) --bracket_depth_;
-          else if (is_char(index_, ":") && bracket_depth_ == 0) change_state(state::port, 1);
-          else if (is_char(index_, "/")) change_state(state::pathname, 0);
-          else if (is_search_prefix()) change_state(state::search, 1);
-          else if (is_hash_prefix()) change_state(state::hash, 1);
+          if (is_char(index_, "["))
+            ++bracket_depth_;
+          else if (is_char(index_, "]"))
+            --bracket_depth_;
+          else if (is_char(index_, ":") && bracket_depth_ == 0)
+            change_state(state::port, 1);
+          else if (is_char(index_, "/"))
+            change_state(state::pathname, 0);
+          else if (is_search_prefix())
+            change_state(state::search, 1);
+          else if (is_hash_prefix())
+            change_state(state::hash, 1);
           break;
         case state::port:
-          if (is_char(index_, "/")) change_state(state::pathname, 0);
-          else if (is_search_prefix()) change_state(state::search, 1);
-          else if (is_hash_prefix()) change_state(state::hash, 1);
+          if (is_char(index_, "/"))
+            change_state(state::pathname, 0);
+          else if (is_search_prefix())
+            change_state(state::search, 1);
+          else if (is_hash_prefix())
+            change_state(state::hash, 1);
           break;
         case state::pathname:
-          if (is_search_prefix()) change_state(state::search, 1);
-          else if (is_hash_prefix()) change_state(state::hash, 1);
+          if (is_search_prefix())
+            change_state(state::search, 1);
+          else if (is_hash_prefix())
+            change_state(state::hash, 1);
           break;
         case state::search:
           if (is_hash_prefix()) change_state(state::hash, 1);
@@ -119,8 +137,7 @@ class constructor_parser {
   bool is_char(std::size_t i, std::string_view value) const {
     const token& t = safe_token(i);
     if (t.value != value) return false;
-    return t.type == token_type::character || t.type == token_type::escaped_char ||
-           t.type == token_type::invalid_char;
+    return t.type == token_type::character || t.type == token_type::escaped_char || t.type == token_type::invalid_char;
   }
 
   bool is_search_prefix() const {
@@ -142,15 +159,24 @@ class constructor_parser {
 
   std::optional<std::string>* slot(state s) {
     switch (s) {
-      case state::protocol: return &result_.protocol;
-      case state::username: return &result_.username;
-      case state::password: return &result_.password;
-      case state::hostname: return &result_.hostname;
-      case state::port: return &result_.port;
-      case state::pathname: return &result_.pathname;
-      case state::search: return &result_.search;
-      case state::hash: return &result_.hash;
-      default: return nullptr;
+      case state::protocol:
+        return &result_.protocol;
+      case state::username:
+        return &result_.username;
+      case state::password:
+        return &result_.password;
+      case state::hostname:
+        return &result_.hostname;
+      case state::port:
+        return &result_.port;
+      case state::pathname:
+        return &result_.pathname;
+      case state::search:
+        return &result_.search;
+      case state::hash:
+        return &result_.hash;
+      default:
+        return nullptr;
     }
   }
 
@@ -165,8 +191,8 @@ class constructor_parser {
       if (among(state_, {state::protocol, state::authority, state::username, state::password}) &&
           among(next, {state::port, state::pathname, state::search, state::hash}) && !result_.hostname)
         result_.hostname = "";
-      if (among(state_, {state::protocol, state::authority, state::username, state::password, state::hostname,
-                         state::port}) &&
+      if (among(state_,
+                {state::protocol, state::authority, state::username, state::password, state::hostname, state::port}) &&
           among(next, {state::search, state::hash}) && !result_.pathname)
         result_.pathname = special_scheme_ ? "/" : "";
       if (among(state_, {state::protocol, state::authority, state::username, state::password, state::hostname,
@@ -190,8 +216,7 @@ class constructor_parser {
   }
 
   result<bool> compute_special_scheme_flag() {
-    ZS_TRY(protocol,
-           url_pattern_component::compile(component_string(), canonicalize_protocol, default_options()));
+    ZS_TRY(protocol, url_pattern_component::compile(component_string(), canonicalize_protocol, default_options()));
     special_scheme_ = protocol_component_matches_special_scheme(**protocol);
     return special_scheme_;
   }

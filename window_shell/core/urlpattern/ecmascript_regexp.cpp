@@ -19,9 +19,7 @@ constexpr std::string_view any_code_point = "(?s:.)";
 
 using ascii::is_digit;
 using ascii::is_hex;
-bool is_syntax_char(char c) {
-  return std::string_view("^$\\.*+?()[]{}|").find(c) != std::string_view::npos;
-}
+bool is_syntax_char(char c) { return std::string_view("^$\\.*+?()[]{}|").find(c) != std::string_view::npos; }
 
 std::string hex_escape(char32_t cp) {
   char buf[16];
@@ -47,8 +45,10 @@ class translator {
   translator(std::string_view s, int total_groups) : s_(s), total_groups_(total_groups) {}
 
   std::string run() {
-    if (total_groups_ >= 0) groups_ = static_cast<unsigned>(total_groups_);
-    else groups_ = count_capturing_groups(s_);
+    if (total_groups_ >= 0)
+      groups_ = static_cast<unsigned>(total_groups_);
+    else
+      groups_ = count_capturing_groups(s_);
     std::string out = disjunction();
     if (pos_ < s_.size()) fail("unmatched \")\"");
     return out;
@@ -187,9 +187,15 @@ class translator {
         expect(')');
         return open + inner + ")";
       }
-      case '*': case '+': case '?': case '{':
+      case '*':
+      case '+':
+      case '?':
+      case '{':
         fail("nothing to repeat");
-      case ')': case ']': case '}': case '|':
+      case ')':
+      case ']':
+      case '}':
+      case '|':
         fail(std::string("lone \"") + c + "\"");
       default: {
         std::size_t start = pos_;
@@ -224,11 +230,21 @@ class translator {
   // Escapes that mean one code point, in and out of classes.
   bool character_escape(char e, std::string& out) {
     switch (e) {
-      case 'f': out += "\\f"; return true;
-      case 'n': out += "\\n"; return true;
-      case 'r': out += "\\r"; return true;
-      case 't': out += "\\t"; return true;
-      case 'v': out += "\\x{0b}"; return true;
+      case 'f':
+        out += "\\f";
+        return true;
+      case 'n':
+        out += "\\n";
+        return true;
+      case 'r':
+        out += "\\r";
+        return true;
+      case 't':
+        out += "\\t";
+        return true;
+      case 'v':
+        out += "\\x{0b}";
+        return true;
       case 'c': {
         char l = peek();
         if (!ascii::is_alpha(l)) fail("invalid \\c escape");
@@ -300,15 +316,18 @@ class translator {
     pos_ = close + 1;
     if (body.empty()) fail("invalid property name");
     for (char ch : body)
-      if (!(ascii::is_alphanumeric(ch) || ch == '_' || ch == '='))
-        fail("invalid property name");
+      if (!(ascii::is_alphanumeric(ch) || ch == '_' || ch == '=')) fail("invalid property name");
     std::size_t eq = body.find('=');
     if (eq != std::string::npos) {
       std::string key = body.substr(0, eq), value = body.substr(eq + 1);
-      if (key == "General_Category" || key == "gc") body = value;
-      else if (key == "Script" || key == "sc") body = "sc:" + value;
-      else if (key == "Script_Extensions" || key == "scx") body = "scx:" + value;
-      else fail("invalid property name");
+      if (key == "General_Category" || key == "gc")
+        body = value;
+      else if (key == "Script" || key == "sc")
+        body = "sc:" + value;
+      else if (key == "Script_Extensions" || key == "scx")
+        body = "scx:" + value;
+      else
+        fail("invalid property name");
     }
     return std::string("\\") + e + "{" + body + "}";
   }
@@ -319,13 +338,17 @@ class translator {
     char e = s_[pos_++];
     std::string out;
     switch (e) {
-      case 'd': case 'D': case 'w': case 'W':
+      case 'd':
+      case 'D':
+      case 'w':
+      case 'W':
         return std::string("\\") + e;
       case 's':
         return "[" + std::string(js_space_members) + "]";
       case 'S':
         return "[^" + std::string(js_space_members) + "]";
-      case 'p': case 'P':
+      case 'p':
+      case 'P':
         return property_escape(e);
       case 'k': {
         if (peek() != '<') fail("invalid named reference");
@@ -351,7 +374,9 @@ class translator {
   static bool is_reserved_double(char a, char b) {
     return a == b && std::string_view("&!#$%*+,.:;<=>?@^`~").find(a) != std::string_view::npos;
   }
-  static bool is_reserved_punctuator(char c) { return std::string_view("&-!#%,:;<=>@`~").find(c) != std::string_view::npos; }
+  static bool is_reserved_punctuator(char c) {
+    return std::string_view("&-!#%,:;<=>@`~").find(c) != std::string_view::npos;
+  }
 
   // One code point of a class, or nullopt when the next thing is not one.
   std::optional<char32_t> class_character() {
@@ -367,11 +392,21 @@ class translator {
         return static_cast<char32_t>(e);
       }
       switch (e) {
-        case 'f': pos_ += 2; return U'\f';
-        case 'n': pos_ += 2; return U'\n';
-        case 'r': pos_ += 2; return U'\r';
-        case 't': pos_ += 2; return U'\t';
-        case 'v': pos_ += 2; return U'\v';
+        case 'f':
+          pos_ += 2;
+          return U'\f';
+        case 'n':
+          pos_ += 2;
+          return U'\n';
+        case 'r':
+          pos_ += 2;
+          return U'\r';
+        case 't':
+          pos_ += 2;
+          return U'\t';
+        case 'v':
+          pos_ += 2;
+          return U'\v';
         case 'c': {
           char l = peek(2);
           if (!ascii::is_alpha(l)) fail("invalid \\c escape");
@@ -413,7 +448,10 @@ class translator {
     if (peek() != '\\') return std::nullopt;
     char e = peek(1);
     switch (e) {
-      case 'd': case 'D': case 'w': case 'W':
+      case 'd':
+      case 'D':
+      case 'w':
+      case 'W':
         pos_ += 2;
         set.members = std::string("\\") + e;
         return set;
@@ -425,7 +463,8 @@ class translator {
         pos_ += 2;
         set.expressions.push_back("[^" + std::string(js_space_members) + "]");
         return set;
-      case 'p': case 'P':
+      case 'p':
+      case 'P':
         pos_ += 2;
         set.members = property_escape(e);
         return set;
@@ -451,8 +490,10 @@ class translator {
           ++length;
         }
         for (auto& [len, text] : alternatives) {
-          if (len == 1) set.members += text;
-          else set.strings.push_back(text);
+          if (len == 1)
+            set.members += text;
+          else
+            set.strings.push_back(text);
         }
         // Longer strings are tried first, as ECMAScript does.
         std::stable_sort(set.strings.begin(), set.strings.end(),
@@ -532,7 +573,8 @@ class translator {
     expect(']');
     if (!negated) return as_expression(result);
     if (!result.strings.empty()) fail("negated class with strings");
-    if (result.expressions.empty()) return result.members.empty() ? std::string(any_code_point) : "[^" + result.members + "]";
+    if (result.expressions.empty())
+      return result.members.empty() ? std::string(any_code_point) : "[^" + result.members + "]";
     return "(?:(?!" + as_expression(result) + ")" + std::string(any_code_point) + ")";
   }
 
@@ -557,8 +599,7 @@ unsigned count_capturing_groups(std::string_view s_) {
       in_class = true;
     } else if (c == '(' && (i + 1 >= s_.size() || s_[i + 1] != '?')) {
       ++groups;
-    } else if (c == '(' && s_.substr(i, 3) == "(?<" && i + 3 < s_.size() && s_[i + 3] != '=' &&
-               s_[i + 3] != '!') {
+    } else if (c == '(' && s_.substr(i, 3) == "(?<" && i + 3 < s_.size() && s_[i + 3] != '=' && s_[i + 3] != '!') {
       ++groups;
     }
   }

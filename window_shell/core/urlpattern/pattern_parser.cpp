@@ -13,8 +13,21 @@ std::string escape_regexp_string(std::string_view s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '.': case '+': case '*': case '?': case '^': case '$': case '{': case '}': case '(': case ')':
-      case '[': case ']': case '|': case '/': case '\\':
+      case '.':
+      case '+':
+      case '*':
+      case '?':
+      case '^':
+      case '$':
+      case '{':
+      case '}':
+      case '(':
+      case ')':
+      case '[':
+      case ']':
+      case '|':
+      case '/':
+      case '\\':
         out.push_back('\\');
         break;
       default:
@@ -29,7 +42,15 @@ std::string escape_pattern_string(std::string_view s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '+': case '*': case '?': case ':': case '{': case '}': case '(': case ')': case '\\':
+      case '+':
+      case '*':
+      case '?':
+      case ':':
+      case '{':
+      case '}':
+      case '(':
+      case ')':
+      case '\\':
         out.push_back('\\');
         break;
       default:
@@ -46,10 +67,14 @@ std::string segment_wildcard_regexp(const pattern_options& options) {
 
 std::string_view modifier_text(part_modifier m) {
   switch (m) {
-    case part_modifier::zero_or_more: return "*";
-    case part_modifier::optional: return "?";
-    case part_modifier::one_or_more: return "+";
-    case part_modifier::none: return "";
+    case part_modifier::zero_or_more:
+      return "*";
+    case part_modifier::optional:
+      return "?";
+    case part_modifier::one_or_more:
+      return "+";
+    case part_modifier::none:
+      return "";
   }
   return "";
 }
@@ -59,7 +84,9 @@ namespace {
 class pattern_parser {
  public:
   pattern_parser(std::vector<token> tokens, const pattern_options& options, const encoding_callback& encode)
-      : tokens_(std::move(tokens)), options_(options), encode_(encode),
+      : tokens_(std::move(tokens)),
+        options_(options),
+        encode_(encode),
         segment_wildcard_(segment_wildcard_regexp(options)) {}
 
   result<std::vector<part>> run() {
@@ -137,9 +164,12 @@ class pattern_parser {
                        const std::string& suffix, const token* modifier_token) {
     part_modifier modifier = part_modifier::none;
     if (modifier_token) {
-      if (modifier_token->value == "?") modifier = part_modifier::optional;
-      else if (modifier_token->value == "*") modifier = part_modifier::zero_or_more;
-      else if (modifier_token->value == "+") modifier = part_modifier::one_or_more;
+      if (modifier_token->value == "?")
+        modifier = part_modifier::optional;
+      else if (modifier_token->value == "*")
+        modifier = part_modifier::zero_or_more;
+      else if (modifier_token->value == "+")
+        modifier = part_modifier::one_or_more;
     }
     if (!name_token && !regexp_or_wildcard && modifier == part_modifier::none) {
       pending_ += prefix;
@@ -154,9 +184,12 @@ class pattern_parser {
       return {};
     }
     std::string regexp_value;
-    if (!regexp_or_wildcard) regexp_value = segment_wildcard_;
-    else if (regexp_or_wildcard->type == token_type::asterisk) regexp_value = full_wildcard_regexp;
-    else regexp_value = regexp_or_wildcard->value;
+    if (!regexp_or_wildcard)
+      regexp_value = segment_wildcard_;
+    else if (regexp_or_wildcard->type == token_type::asterisk)
+      regexp_value = full_wildcard_regexp;
+    else
+      regexp_value = regexp_or_wildcard->value;
     part_type type = part_type::regexp;
     if (regexp_value == segment_wildcard_) {
       type = part_type::segment_wildcard;
@@ -166,10 +199,13 @@ class pattern_parser {
       regexp_value.clear();
     }
     std::string name;
-    if (name_token) name = name_token->value;
-    else name = std::to_string(next_numeric_name_++);
+    if (name_token)
+      name = name_token->value;
+    else
+      name = std::to_string(next_numeric_name_++);
     for (const part& p : parts_)
-      if (p.name == name && p.type != part_type::fixed_text) return "a pattern uses the group name \"" + name + "\" twice";
+      if (p.name == name && p.type != part_type::fixed_text)
+        return "a pattern uses the group name \"" + name + "\" twice";
     auto encoded_prefix = encode_(prefix);
     if (!encoded_prefix.ok()) return encoded_prefix.failure().text;
     auto encoded_suffix = encode_(suffix);
@@ -229,8 +265,8 @@ std::string generate_pattern_string(const std::vector<part>& parts, const patter
     }
     const bool custom_name = !starts_with_digit(p.name);
     bool needs_grouping = !p.suffix.empty() || (!p.prefix.empty() && p.prefix != options.prefix);
-    if (!needs_grouping && custom_name && p.type == part_type::segment_wildcard &&
-        p.modifier == part_modifier::none && next && next->prefix.empty() && next->suffix.empty()) {
+    if (!needs_grouping && custom_name && p.type == part_type::segment_wildcard && p.modifier == part_modifier::none &&
+        next && next->prefix.empty() && next->suffix.empty()) {
       if (next->type == part_type::fixed_text)
         needs_grouping = !next->value.empty() && is_valid_name_code_point(first_code_point(next->value), false);
       else

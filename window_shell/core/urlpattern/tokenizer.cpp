@@ -64,11 +64,23 @@ result<std::vector<token>> tokenize(std::string_view in, tokenize_policy policy)
       bool bad = false;
       while (pos < in.size()) {
         auto rc = static_cast<unsigned char>(in[pos]);
-        if (rc >= 0x80) { bad = true; break; }
-        if (pos == start && rc == '?') { bad = true; break; }
+        if (rc >= 0x80) {
+          bad = true;
+          break;
+        }
+        if (pos == start && rc == '?') {
+          bad = true;
+          break;
+        }
         if (rc == '\\') {
-          if (pos + 1 >= in.size()) { bad = true; break; }
-          if (static_cast<unsigned char>(in[pos + 1]) >= 0x80) { bad = true; break; }
+          if (pos + 1 >= in.size()) {
+            bad = true;
+            break;
+          }
+          if (static_cast<unsigned char>(in[pos + 1]) >= 0x80) {
+            bad = true;
+            break;
+          }
           pos += 2;
           continue;
         }
@@ -79,7 +91,10 @@ result<std::vector<token>> tokenize(std::string_view in, tokenize_policy policy)
           }
         } else if (rc == '(') {
           ++depth;
-          if (pos + 1 >= in.size() || in[pos + 1] != '?') { bad = true; break; }
+          if (pos + 1 >= in.size() || in[pos + 1] != '?') {
+            bad = true;
+            break;
+          }
         }
         ++pos;
       }

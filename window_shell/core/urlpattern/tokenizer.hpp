@@ -11,7 +11,18 @@
 
 namespace zs::urlpattern_detail {
 
-enum class token_type { open, close, regexp, name, character, escaped_char, other_modifier, asterisk, end, invalid_char };
+enum class token_type {
+  open,
+  close,
+  regexp,
+  name,
+  character,
+  escaped_char,
+  other_modifier,
+  asterisk,
+  end,
+  invalid_char
+};
 
 struct token {
   token_type type;

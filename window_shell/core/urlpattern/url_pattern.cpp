@@ -15,14 +15,22 @@ enum class init_type { pattern, url };
 
 std::optional<std::string>& field(url_pattern_init& init, url_pattern_part p) {
   switch (p) {
-    case url_pattern_part::protocol: return init.protocol;
-    case url_pattern_part::username: return init.username;
-    case url_pattern_part::password: return init.password;
-    case url_pattern_part::hostname: return init.hostname;
-    case url_pattern_part::port: return init.port;
-    case url_pattern_part::pathname: return init.pathname;
-    case url_pattern_part::search: return init.search;
-    case url_pattern_part::hash: return init.hash;
+    case url_pattern_part::protocol:
+      return init.protocol;
+    case url_pattern_part::username:
+      return init.username;
+    case url_pattern_part::password:
+      return init.password;
+    case url_pattern_part::hostname:
+      return init.hostname;
+    case url_pattern_part::port:
+      return init.port;
+    case url_pattern_part::pathname:
+      return init.pathname;
+    case url_pattern_part::search:
+      return init.search;
+    case url_pattern_part::hash:
+      return init.hash;
   }
   return init.hash;
 }
@@ -50,8 +58,7 @@ result<url_pattern_init> process_init(const url_pattern_init& init, init_type ty
     if (!has_protocol) r.protocol = process_base_url_string(base->scheme, type);
     if (type != init_type::pattern && !has_protocol && !init.hostname && !init.port && !init.username)
       r.username = process_base_url_string(base->username, type);
-    if (type != init_type::pattern && !has_protocol && !init.hostname && !init.port && !init.username &&
-        !init.password)
+    if (type != init_type::pattern && !has_protocol && !init.hostname && !init.port && !init.username && !init.password)
       r.password = process_base_url_string(base->password, type);
     if (!has_protocol && !init.hostname) r.hostname = process_base_url_string(base->hostname(), type);
     if (!has_protocol && !init.hostname && !init.port) r.port = process_base_url_string(base->port_text(), type);
@@ -85,8 +92,8 @@ result<url_pattern_init> process_init(const url_pattern_init& init, init_type ty
     if (type == init_type::pattern) {
       r.port = *init.port;
     } else {
-      ZS_TRY(c, canonicalize_port(*init.port,
-                                  r.protocol ? std::optional<std::string_view>(*r.protocol) : std::nullopt));
+      ZS_TRY(c,
+             canonicalize_port(*init.port, r.protocol ? std::optional<std::string_view>(*r.protocol) : std::nullopt));
       r.port = std::move(*c);
     }
   }
@@ -211,21 +218,29 @@ namespace {
 // The eight component inputs of one address, in the standard's order.
 std::string input_of(const url& u, url_pattern_part part) {
   switch (part) {
-    case url_pattern_part::protocol: return u.scheme;
-    case url_pattern_part::username: return u.username;
-    case url_pattern_part::password: return u.password;
-    case url_pattern_part::hostname: return u.hostname();
-    case url_pattern_part::port: return u.port_text();
-    case url_pattern_part::pathname: return u.pathname();
-    case url_pattern_part::search: return u.query.value_or("");
-    case url_pattern_part::hash: return u.fragment.value_or("");
+    case url_pattern_part::protocol:
+      return u.scheme;
+    case url_pattern_part::username:
+      return u.username;
+    case url_pattern_part::password:
+      return u.password;
+    case url_pattern_part::hostname:
+      return u.hostname();
+    case url_pattern_part::port:
+      return u.port_text();
+    case url_pattern_part::pathname:
+      return u.pathname();
+    case url_pattern_part::search:
+      return u.query.value_or("");
+    case url_pattern_part::hash:
+      return u.fragment.value_or("");
   }
   return {};
 }
 
 std::array<std::string, url_pattern_part_count> inputs_of(const url& u) {
-  return {u.scheme, u.username, u.password, u.hostname(), u.port_text(), u.pathname(), u.query.value_or(""),
-          u.fragment.value_or("")};
+  return {u.scheme,      u.username,   u.password,           u.hostname(),
+          u.port_text(), u.pathname(), u.query.value_or(""), u.fragment.value_or("")};
 }
 
 }  // namespace

@@ -15,8 +15,7 @@
 namespace zs {
 
 struct url_pattern_init {
-  std::optional<std::string> protocol, username, password, hostname, port, pathname, search,
-      hash, base_url;
+  std::optional<std::string> protocol, username, password, hostname, port, pathname, search, hash, base_url;
 };
 
 struct url_pattern_options {
@@ -77,11 +76,9 @@ class url_pattern {
 
 // The standard's constructors. Failures are its TypeErrors; the text says
 // what is wrong.
-result<url_pattern> parse_url_pattern(std::string_view pattern,
-                                      std::optional<std::string_view> base_url = std::nullopt,
+result<url_pattern> parse_url_pattern(std::string_view pattern, std::optional<std::string_view> base_url = std::nullopt,
                                       const url_pattern_options& options = {});
-result<url_pattern> parse_url_pattern(const url_pattern_init& init,
-                                      const url_pattern_options& options = {});
+result<url_pattern> parse_url_pattern(const url_pattern_init& init, const url_pattern_options& options = {});
 result<url_pattern> make_url_pattern(const url_pattern_init& init, const url_pattern_options& options);
 
 // A remote page pattern: the constructor string, completed so that a missing

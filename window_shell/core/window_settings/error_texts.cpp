@@ -23,13 +23,9 @@ std::string unknown_field(std::string_view key, std::span<const std::string_view
   return "unknown field `" + std::string(key) + "`, expected " + one_of(keys);
 }
 
-std::string duplicate_field(std::string_view name) {
-  return "duplicate field `" + std::string(name) + "`";
-}
+std::string duplicate_field(std::string_view name) { return "duplicate field `" + std::string(name) + "`"; }
 
-std::string missing_field(std::string_view name) {
-  return "missing field `" + std::string(name) + "`";
-}
+std::string missing_field(std::string_view name) { return "missing field `" + std::string(name) + "`"; }
 
 std::string unknown_variant(std::string_view text, std::span<const std::string_view> names) {
   return "unknown variant `" + std::string(text) + "`, expected " + one_of(names);

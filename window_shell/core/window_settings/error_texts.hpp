@@ -30,11 +30,9 @@ inline constexpr std::string_view expect_string = "a string";
 inline constexpr std::string_view expect_url = "a string representing an URL";
 inline constexpr std::string_view expect_sequence = "a sequence";
 inline constexpr std::string_view expect_settings = "struct window_settings";
-inline constexpr std::string_view expect_settings_elements =
-    "struct window_settings with 48 elements";
+inline constexpr std::string_view expect_settings_elements = "struct window_settings with 48 elements";
 inline constexpr std::string_view expect_effects = "struct window_effects_settings";
-inline constexpr std::string_view expect_effects_elements =
-    "struct window_effects_settings with 4 elements";
+inline constexpr std::string_view expect_effects_elements = "struct window_effects_settings with 4 elements";
 inline constexpr std::string_view expect_fewer_elements = "fewer elements in array";
 inline constexpr std::string_view expect_throttling = "enum background_throttling_policy";
 inline constexpr std::string_view expect_effect = "enum window_effect";

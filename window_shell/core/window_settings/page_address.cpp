@@ -1,7 +1,7 @@
 #include "window_shell/core/window_settings/page_address.hpp"
 
-#include "window_shell/core/window_settings/text_rules.hpp"
 #include "window_shell/core/arguments/found.hpp"
+#include "window_shell/core/window_settings/text_rules.hpp"
 
 namespace zs {
 
@@ -32,13 +32,11 @@ zs::result<page_address> read_page_address(const nlohmann::json& value) {
   const auto& text = value.get_ref<const std::string&>();
   auto parsed = text_rules::parse_absolute_address(text);
   if (!parsed.ok()) return page_address{application_path{text}};
-  if (parsed->scheme == "http" || parsed->scheme == "https")
-    return page_address{external_address{parsed->href()}};
+  if (parsed->scheme == "http" || parsed->scheme == "https") return page_address{external_address{parsed->href()}};
   return page_address{custom_scheme_address{parsed->href()}};
 }
 
-zs::result<std::string> resolve_page_address(const page_address& address,
-                                             std::string_view origin) {
+zs::result<std::string> resolve_page_address(const page_address& address, std::string_view origin) {
   const auto* path = std::get_if<application_path>(&address);
   if (path == nullptr) return page_address_text(address);
 
@@ -53,9 +51,8 @@ zs::result<std::string> resolve_page_address(const page_address& address,
   if (path->path == "index.html") return root->href();
   auto resolved = zs::parse_url(path->path, &root.value());
   if (!resolved.ok())
-    return zs::error{"the application path " + zs::quoted_text(path->path) +
-                     " does not resolve against " + root->href() + ": " +
-                     resolved.failure().text};
+    return zs::error{"the application path " + zs::quoted_text(path->path) + " does not resolve against " +
+                     root->href() + ": " + resolved.failure().text};
   return resolved->href();
 }
 

@@ -47,11 +47,9 @@ zs::result<page_address> read_page_address(const nlohmann::json& value);
 // application path "index.html" is the origin's root; any other is a URL
 // reference resolved against that root. A path that does not resolve is
 // refused.
-zs::result<std::string> resolve_page_address(const page_address& address,
-                                             std::string_view origin);
+zs::result<std::string> resolve_page_address(const page_address& address, std::string_view origin);
 
 // The error texts.
-inline constexpr std::string_view page_address_no_form_text =
-    "data did not match any form of page address";
+inline constexpr std::string_view page_address_no_form_text = "data did not match any form of page address";
 
 }  // namespace zs

@@ -1,11 +1,11 @@
 #include <array>
 #include <string>
 
+#include "window_shell/core/arguments/found.hpp"
 #include "window_shell/core/window_settings/error_texts.hpp"
 #include "window_shell/core/window_settings/text_rules.hpp"
 #include "window_shell/core/window_settings/window_limits.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
-#include "window_shell/core/arguments/found.hpp"
 
 namespace zs {
 namespace {
@@ -91,9 +91,8 @@ failure read_url(const json& value, window_settings& out) {
 failure read_theme(const json& value, window_settings& out) {
   if (value.is_null()) return std::nullopt;
   if (!value.is_string()) return zs::invalid_type_text(value, errors::expect_string);
-  out.theme = text_rules::lower_case(value.get_ref<const std::string&>()) == "dark"
-                  ? window_theme::dark
-                  : window_theme::light;
+  out.theme =
+      text_rules::lower_case(value.get_ref<const std::string&>()) == "dark" ? window_theme::dark : window_theme::light;
   return std::nullopt;
 }
 
@@ -199,8 +198,7 @@ constexpr std::array<field, 48> fields = {{
     {"decorations", "", read_bool<&s::decorations>, true},
     {"alwaysOnBottom", "always-on-bottom", read_bool<&s::always_on_bottom>, true},
     {"alwaysOnTop", "always-on-top", read_bool<&s::always_on_top>, true},
-    {"visibleOnAllWorkspaces", "visible-on-all-workspaces",
-     read_bool<&s::visible_on_all_workspaces>, true},
+    {"visibleOnAllWorkspaces", "visible-on-all-workspaces", read_bool<&s::visible_on_all_workspaces>, true},
     {"contentProtected", "content-protected", read_bool<&s::content_protected>, true},
     {"skipTaskbar", "skip-taskbar", read_bool<&s::skip_taskbar>, true},
     {"windowClassname", "", read_optional_text<&s::window_classname>, false},
@@ -208,18 +206,15 @@ constexpr std::array<field, 48> fields = {{
     {"titleBarStyle", "title-bar-style", read_title_bar_style, true},
     {"hiddenTitle", "hidden-title", read_bool<&s::hidden_title>, true},
     {"acceptFirstMouse", "accept-first-mouse", read_bool<&s::accept_first_mouse>, true},
-    {"tabbingIdentifier", "tabbing-identifier", read_optional_text<&s::tabbing_identifier>,
-     true},
-    {"additionalBrowserArgs", "additional-browser-args",
-     read_optional_text<&s::additional_browser_args>, true},
+    {"tabbingIdentifier", "tabbing-identifier", read_optional_text<&s::tabbing_identifier>, true},
+    {"additionalBrowserArgs", "additional-browser-args", read_optional_text<&s::additional_browser_args>, true},
     {"shadow", "", read_bool<&s::shadow>, true},
     {"windowEffects", "window-effects", read_effects_field, true},
     {"incognito", "", read_bool<&s::incognito>, true},
     {"parent", "", read_optional_text<&s::parent>, false},
     {"proxyUrl", "proxy-url", read_proxy_url, false},
     {"zoomHotkeysEnabled", "zoom-hotkeys-enabled", read_bool<&s::zoom_hotkeys_enabled>, true},
-    {"browserExtensionsEnabled", "browser-extensions-enabled",
-     read_bool<&s::browser_extensions_enabled>, true},
+    {"browserExtensionsEnabled", "browser-extensions-enabled", read_bool<&s::browser_extensions_enabled>, true},
     {"useHttpsScheme", "use-https-scheme", read_bool<&s::use_https_scheme>, true},
     {"devtools", "", read_optional_bool<&s::devtools>, false},
     {"backgroundColor", "background-color", read_background_color, false},
@@ -240,8 +235,7 @@ constexpr std::array<std::string_view, 71> all_keys = [] {
 
 std::optional<std::size_t> field_of_key(std::string_view key) {
   for (std::size_t i = 0; i < fields.size(); ++i)
-    if (fields[i].key == key || (!fields[i].hyphenated.empty() && fields[i].hyphenated == key))
-      return i;
+    if (fields[i].key == key || (!fields[i].hyphenated.empty() && fields[i].hyphenated == key)) return i;
   return std::nullopt;
 }
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "window_shell/core/window_settings/text_rules.hpp"
 #include "window_shell/core/base/ascii.hpp"
+#include "window_shell/core/window_settings/text_rules.hpp"
 
 namespace zs {
 namespace {

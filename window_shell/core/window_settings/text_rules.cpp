@@ -8,8 +8,7 @@
 namespace zs::text_rules {
 
 std::string lower_case(std::string_view text) {
-  auto unicode = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+  auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
   unicode.toLower(icu::Locale::getRoot());
   std::string lowered;
   unicode.toUTF8String(lowered);
@@ -38,8 +37,6 @@ std::string_view trim_white_space(std::string_view text) {
   return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
-zs::result<zs::url> parse_absolute_address(std::string_view text) {
-  return zs::parse_url(text);
-}
+zs::result<zs::url> parse_absolute_address(std::string_view text) { return zs::parse_url(text); }
 
 }  // namespace zs::text_rules

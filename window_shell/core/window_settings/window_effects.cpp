@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "window_shell/core/window_settings/error_texts.hpp"
 #include "window_shell/core/arguments/found.hpp"
+#include "window_shell/core/window_settings/error_texts.hpp"
 
 namespace zs {
 namespace {
@@ -57,8 +57,7 @@ std::optional<std::string> read_effects_color(const json& value, window_effects_
 }
 
 using part_reader = std::optional<std::string> (*)(const json&, window_effects_settings&);
-constexpr std::array<part_reader, 4> part_readers = {read_effects, read_state, read_radius,
-                                                     read_effects_color};
+constexpr std::array<part_reader, 4> part_readers = {read_effects, read_state, read_radius, read_effects_color};
 
 }  // namespace
 
@@ -72,8 +71,7 @@ zs::result<std::optional<window_effects_settings>> read_window_effects(const jso
     for (const auto& [key, member] : value.items()) {
       std::size_t part = 0;
       while (part < effects_keys.size() && effects_keys[part] != key) ++part;
-      if (part == effects_keys.size())
-        return zs::error{errors::unknown_field(key, effects_keys)};
+      if (part == effects_keys.size()) return zs::error{errors::unknown_field(key, effects_keys)};
       if (auto failure = part_readers[part](member, out)) return zs::error{*failure};
       if (part == 0) has_effects = true;
     }
@@ -82,8 +80,7 @@ zs::result<std::optional<window_effects_settings>> read_window_effects(const jso
   }
   if (value.is_array()) {
     for (std::size_t part = 0; part < part_readers.size(); ++part) {
-      if (part >= value.size())
-        return zs::error{errors::invalid_length(value.size(), errors::expect_effects_elements)};
+      if (part >= value.size()) return zs::error{errors::invalid_length(value.size(), errors::expect_effects_elements)};
       if (auto failure = part_readers[part](value[part], out)) return zs::error{*failure};
     }
     if (value.size() > part_readers.size())
@@ -99,13 +96,12 @@ json window_effects_to_json(const window_effects_settings& effects) {
   for (auto effect : effects.effects)
     names.push_back(std::string(window_effect_names[static_cast<std::size_t>(effect)]));
   out["effects"] = std::move(names);
-  out["state"] = effects.state ? json(std::string(
-                                     window_effects_state_names[static_cast<std::size_t>(*effects.state)]))
+  out["state"] = effects.state ? json(std::string(window_effects_state_names[static_cast<std::size_t>(*effects.state)]))
                                : json(nullptr);
   out["radius"] = effects.radius ? json(*effects.radius) : json(nullptr);
-  out["color"] = effects.color ? json::array({effects.color->red, effects.color->green,
-                                              effects.color->blue, effects.color->alpha})
-                               : json(nullptr);
+  out["color"] =
+      effects.color ? json::array({effects.color->red, effects.color->green, effects.color->blue, effects.color->alpha})
+                    : json(nullptr);
   return out;
 }
 

@@ -7,10 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "window_shell/core/base/result.hpp"
 #include "window_shell/core/window_settings/page_address.hpp"
 #include "window_shell/core/window_settings/rgba_color.hpp"
 #include "window_shell/core/window_settings/window_effects.hpp"
-#include "window_shell/core/base/result.hpp"
 
 namespace zs {
 

@@ -69,8 +69,7 @@ json window_settings_to_json(const window_settings& s) {
   out["devtools"] = optional_value(s.devtools);
   out["backgroundColor"] = color_value(s.background_color);
   out["backgroundThrottling"] =
-      s.background_throttling ? json(throttling[static_cast<int>(*s.background_throttling)])
-                              : json(nullptr);
+      s.background_throttling ? json(throttling[static_cast<int>(*s.background_throttling)]) : json(nullptr);
   return out;
 }
 

@@ -3,10 +3,10 @@
 #include <exception>
 #include <mutex>
 
-#include "window_shell/core/app/shell_config.hpp"
 #include "window_shell/core/app/app_handle.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/page_command.hpp"
+#include "window_shell/core/app/shell_config.hpp"
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/arguments/argument_error.hpp"
 #include "window_shell/plugins/dialog/file_dialog_options.hpp"
@@ -86,9 +86,8 @@ class dialog_plugin final : public plugin {
     auto box = read_message_box(command, request.arguments, facility->new_message_dialog({}));
     if (!box.ok()) return fail(request, box.failure().text);
     auto pending = std::make_shared<pending_answer>(std::move(request.channel));
-    facility->show_message_dialog(std::move(box.value()), [pending](bool answer) {
-      pending->answer(page_command_answer::success(answer));
-    });
+    facility->show_message_dialog(std::move(box.value()),
+                                  [pending](bool answer) { pending->answer(page_command_answer::success(answer)); });
   }
 
   void file_dialog(std::string_view command, page_command_request& request) {
@@ -98,10 +97,11 @@ class dialog_plugin final : public plugin {
     if (!options.ok()) return fail(request, options.failure().text);
     auto pending = std::make_shared<pending_answer>(std::move(request.channel));
     file_dialog_request shown = options.value();
-    files_->show_file_dialog(std::move(shown), [pending, asked = std::move(options.value())](file_dialog_outcome chosen) {
-      pending->answer(chosen.ok() ? page_command_answer::success(file_dialog_answer(asked, chosen.value()))
-                                  : page_command_answer::failure(chosen.failure().text));
-    });
+    files_->show_file_dialog(
+        std::move(shown), [pending, asked = std::move(options.value())](file_dialog_outcome chosen) {
+          pending->answer(chosen.ok() ? page_command_answer::success(file_dialog_answer(asked, chosen.value()))
+                                      : page_command_answer::failure(chosen.failure().text));
+        });
   }
 
   message_dialog_factory make_messages_;
@@ -113,10 +113,8 @@ class dialog_plugin final : public plugin {
 
 std::span<const plugin_command> dialog_plugin_commands() {
   static constexpr plugin_command table[] = {
-      {"ask", &dialog_plugin::message_box, 1},
-      {"confirm", &dialog_plugin::message_box, 2},
-      {"message", &dialog_plugin::message_box, 3},
-      {"open", &dialog_plugin::file_dialog, 5},
+      {"ask", &dialog_plugin::message_box, 1},     {"confirm", &dialog_plugin::message_box, 2},
+      {"message", &dialog_plugin::message_box, 3}, {"open", &dialog_plugin::file_dialog, 5},
       {"save", &dialog_plugin::file_dialog, 4},
   };
   return table;

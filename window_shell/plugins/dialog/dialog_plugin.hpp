@@ -9,8 +9,8 @@
 #include <string>
 
 #include "window_shell/core/app/plugin.hpp"
-#include "window_shell/core/dialog/message_dialog.hpp"
 #include "window_shell/core/dialog/file_dialog.hpp"
+#include "window_shell/core/dialog/message_dialog.hpp"
 
 namespace zs {
 

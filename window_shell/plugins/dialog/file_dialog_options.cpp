@@ -1,6 +1,6 @@
+#include "window_shell/plugins/dialog/file_dialog_options.hpp"
 #include "window_shell/core/arguments/argument_error.hpp"
 #include "window_shell/core/arguments/found.hpp"
-#include "window_shell/plugins/dialog/file_dialog_options.hpp"
 
 namespace zs {
 namespace {

@@ -22,8 +22,8 @@ result<dialog_kind> read_kind(const nlohmann::json& arguments, std::string_view 
   if (!kind.value() || *kind.value() == "info") return dialog_kind::info;
   if (*kind.value() == "warning") return dialog_kind::warning;
   if (*kind.value() == "error") return dialog_kind::error;
-  return error{argument_error_text("kind", command,
-                                   "unknown variant `" + *kind.value() + "`, expected one of `info`, `warning`, `error`")};
+  return error{argument_error_text(
+      "kind", command, "unknown variant `" + *kind.value() + "`, expected one of `info`, `warning`, `error`")};
 }
 
 struct label_keys {

@@ -15,7 +15,6 @@ namespace zs {
 // "error") and the button labels may be left out or null. A custom label
 // turns the box's buttons into custom ones, the other label keeping its
 // usual text. Failures are the full argument error text.
-result<dialog_request> read_message_box(std::string_view command, const nlohmann::json& arguments,
-                                        dialog_request base);
+result<dialog_request> read_message_box(std::string_view command, const nlohmann::json& arguments, dialog_request base);
 
 }  // namespace zs

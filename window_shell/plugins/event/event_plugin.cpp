@@ -5,10 +5,10 @@
 #include <string>
 
 #include "window_shell/core/app/app_handle.hpp"
-#include "window_shell/plugins/event/event_plugin.hpp"
 #include "window_shell/core/app/plugin_arguments.hpp"
 #include "window_shell/core/arguments/argument_error.hpp"
 #include "window_shell/core/arguments/found.hpp"
+#include "window_shell/plugins/event/event_plugin.hpp"
 
 namespace zs {
 
@@ -33,10 +33,14 @@ result<event_target> event_target_argument(const nlohmann::json& arguments, std:
   if (kind == member->end() || !kind->is_string()) return fail("missing field `kind`");
   const auto& k = kind->get_ref<const std::string&>();
   if (k == "Any") return target;
-  if (k == "AnyLabel") target.kind = event_target::kind::any_label;
-  else if (k == "Window") target.kind = event_target::kind::window;
-  else if (k == "Webview") target.kind = event_target::kind::webview;
-  else if (k == "WebviewWindow") target.kind = event_target::kind::webview_window;
+  if (k == "AnyLabel")
+    target.kind = event_target::kind::any_label;
+  else if (k == "Window")
+    target.kind = event_target::kind::window;
+  else if (k == "Webview")
+    target.kind = event_target::kind::webview;
+  else if (k == "WebviewWindow")
+    target.kind = event_target::kind::webview_window;
   else
     return fail("unknown variant `" + k + "`, expected one of `Any`, `AnyLabel`, `Window`, `Webview`, `WebviewWindow`");
   auto label = member->find("label");
@@ -120,7 +124,8 @@ class event_plugin final : public plugin {
     event_target target;
     if (command == "emit_to") {
       if (!request.arguments.is_object() || !request.arguments.contains("target"))
-        return fail(request, error{"invalid args `target` for command `emit_to`: command emit_to missing required key target"});
+        return fail(request,
+                    error{"invalid args `target` for command `emit_to`: command emit_to missing required key target"});
       auto read = event_target_argument(request.arguments, "target", command);
       if (!read.ok()) return fail(request, read.failure());
       target = read.value();

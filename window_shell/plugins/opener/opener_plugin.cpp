@@ -1,13 +1,13 @@
 #include "window_shell/plugins/opener/opener_plugin.hpp"
 
-#include "window_shell/core/app/shell_config.hpp"
 #include "window_shell/core/app/app_handle.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/page_command.hpp"
+#include "window_shell/core/app/plugin_arguments.hpp"
+#include "window_shell/core/app/shell_config.hpp"
 #include "window_shell/core/app/task_runtime.hpp"
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/gate/opener_scope.hpp"
-#include "window_shell/core/app/plugin_arguments.hpp"
 #include "zs/page_scripts.hpp"
 
 namespace zs {
@@ -100,7 +100,8 @@ class opener_plugin final : public plugin {
     auto path = text_argument(request, "path", command);
     if (!path.ok()) return fail(request, path.failure().text);
     if (!paths_) return fail(request, no_path_opener);
-    answer_from_task(request, [paths = paths_, path = std::move(path.value())] { return paths->reveal_item_in_dir(path); });
+    answer_from_task(request,
+                     [paths = paths_, path = std::move(path.value())] { return paths->reveal_item_in_dir(path); });
   }
 
   bool link_click_script_;

@@ -8,8 +8,8 @@
 #include <span>
 
 #include "window_shell/core/app/plugin.hpp"
-#include "window_shell/core/opener/url_opener.hpp"
 #include "window_shell/core/opener/path_opener.hpp"
+#include "window_shell/core/opener/url_opener.hpp"
 
 namespace zs {
 

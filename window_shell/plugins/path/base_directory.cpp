@@ -57,14 +57,12 @@ result<std::string> resolve_base_directory(std::string_view name, const system_f
   if (!rule) return error{"unknown directory " + std::string(name)};
   auto base = folders.find(rule->base);
   if (!base.ok())
-    return error{"the " + std::string(name) +
-                 " folder is not known on this system: " + base.failure().text};
+    return error{"the " + std::string(name) + " folder is not known on this system: " + base.failure().text};
   // A folder the system gives must be absolute; a relative one would end up
   // wherever the process happens to run.
   if (!path_text::is_absolute(base.value()))
     return error{"the " + std::string(name) +
-                 " folder is not known on this system: the system names the relative path " +
-                 base.value()};
+                 " folder is not known on this system: the system names the relative path " + base.value()};
   std::vector<std::string> parts{base.value()};
   if (rule->below_identifier) parts.emplace_back(identifier);
   if (!rule->below.empty()) parts.emplace_back(rule->below);

@@ -14,10 +14,9 @@ namespace zs {
 
 // The names pages send, in the order the argument error lists them.
 inline constexpr std::array<std::string_view, 24> base_directory_names = {
-    "Audio",    "Cache",     "Config",     "Data",         "LocalData", "Desktop",
-    "Document", "Download",  "Executable", "Font",         "Home",      "Picture",
-    "Public",   "Runtime",   "Template",   "Video",        "Resource",  "Log",
-    "Temp",     "AppConfig", "AppData",    "AppLocalData", "AppCache",  "AppLog"};
+    "Audio",      "Cache", "Config", "Data",      "LocalData", "Desktop",      "Document", "Download",
+    "Executable", "Font",  "Home",   "Picture",   "Public",    "Runtime",      "Template", "Video",
+    "Resource",   "Log",   "Temp",   "AppConfig", "AppData",   "AppLocalData", "AppCache", "AppLog"};
 
 bool is_base_directory(std::string_view name);
 

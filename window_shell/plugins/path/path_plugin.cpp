@@ -5,9 +5,9 @@
 #include "window_shell/core/app/app_handle.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/config_view.hpp"
+#include "window_shell/core/app/plugin_arguments.hpp"
 #include "window_shell/core/arguments/argument_error.hpp"
 #include "window_shell/core/arguments/found.hpp"
-#include "window_shell/core/app/plugin_arguments.hpp"
 #include "window_shell/plugins/path/base_directory.hpp"
 #include "window_shell/plugins/path/path_text.hpp"
 #include "zs/page_scripts.hpp"
@@ -17,25 +17,21 @@ namespace {
 
 void answer(page_command_request& request, result<nlohmann::json> value) {
   if (value.ok())
-    answer_invoke(std::move(request.channel),
-                  page_command_answer::success(std::move(value.value())));
+    answer_invoke(std::move(request.channel), page_command_answer::success(std::move(value.value())));
   else
     answer_invoke(std::move(request.channel), page_command_answer::failure(value.failure().text));
 }
 
 // `paths`: a list of texts.
-result<std::vector<std::string>> text_list_argument(const page_command_request& request,
-                                                    std::string_view key,
+result<std::vector<std::string>> text_list_argument(const page_command_request& request, std::string_view key,
                                                     std::string_view command) {
   ZS_TRY(found, required_argument(request, key, command));
   const nlohmann::json* member = found.value();
   if (!member->is_array())
-    return error{
-        argument_error_text(key, command, invalid_type_text(*member, "a sequence of strings"))};
+    return error{argument_error_text(key, command, invalid_type_text(*member, "a sequence of strings"))};
   std::vector<std::string> parts;
   for (const auto& part : *member) {
-    if (!part.is_string())
-      return error{argument_error_text(key, command, invalid_type_text(part, "a string"))};
+    if (!part.is_string()) return error{argument_error_text(key, command, invalid_type_text(part, "a string"))};
     parts.push_back(part.get<std::string>());
   }
   return parts;
@@ -53,9 +49,9 @@ std::string expected_directory_names() {
 result<nlohmann::json> resolve_directory(page_command_request& request, std::string_view command) {
   ZS_TRY(directory, text_argument(request, "directory", command));
   if (!is_base_directory(directory.value()))
-    return error{argument_error_text("directory", command,
-                                     "unknown variant `" + directory.value() +
-                                         "`, expected one of " + expected_directory_names())};
+    return error{argument_error_text(
+        "directory", command,
+        "unknown variant `" + directory.value() + "`, expected one of " + expected_directory_names())};
   ZS_TRY(below, optional_text_argument(request, "path", command));
   const app_handle app = request.caller.app();
   auto folders = app.core()->platform().folders();
@@ -116,28 +112,23 @@ class path_plugin final : public plugin {
 
 std::span<const plugin_command> path_plugin_commands() {
   static constexpr plugin_command table[] = {
-      {"basename", &path_plugin::host, 7},
-      {"dirname", &path_plugin::host, 5},
-      {"extname", &path_plugin::host, 6},
-      {"is_absolute", &path_plugin::host, 8},
-      {"join", &path_plugin::host, 4},
-      {"normalize", &path_plugin::host, 3},
-      {"resolve", &path_plugin::host, 2},
-      {"resolve_directory", &path_plugin::host, 1},
+      {"basename", &path_plugin::host, 7}, {"dirname", &path_plugin::host, 5},
+      {"extname", &path_plugin::host, 6},  {"is_absolute", &path_plugin::host, 8},
+      {"join", &path_plugin::host, 4},     {"normalize", &path_plugin::host, 3},
+      {"resolve", &path_plugin::host, 2},  {"resolve_directory", &path_plugin::host, 1},
   };
   return table;
 }
 
 nlohmann::json path_values() {
-  return {{"sep", std::string(path_text::separator)},
-          {"delimiter", std::string(path_text::delimiter)}};
+  return {{"sep", std::string(path_text::separator)}, {"delimiter", std::string(path_text::delimiter)}};
 }
 
 std::unique_ptr<plugin> make_path_plugin() {
   // The script and its slot are fixed when the program is built, and the
   // tests fill it; a failure here is a build fault.
-  auto script = page_scripts::fill(page_scripts::path_startup,
-                                   {{page_scripts::path_values_slot, path_values().dump()}});
+  auto script =
+      page_scripts::fill(page_scripts::path_startup, {{page_scripts::path_values_slot, path_values().dump()}});
   if (!script.ok()) throw std::logic_error(script.failure().text);
   return std::make_unique<path_plugin>(std::move(script).value());
 }

@@ -67,8 +67,7 @@ std::string resolve(const std::vector<std::string>& parts, std::string_view work
     path = path.empty() ? *part : *part + "/" + path;
   }
   if (!is_absolute(path))
-    path =
-        path.empty() ? std::string(working_directory) : std::string(working_directory) + "/" + path;
+    path = path.empty() ? std::string(working_directory) : std::string(working_directory) + "/" + path;
   // A working directory that is not absolute itself still gives an absolute answer.
   if (!is_absolute(path)) path.insert(path.begin(), '/');
   return std::string(without_trailing_separators(normalize(path)));
@@ -77,10 +76,8 @@ std::string resolve(const std::vector<std::string>& parts, std::string_view work
 std::string basename(std::string_view path, const std::optional<std::string>& ext) {
   path = without_trailing_separators(path);
   if (path == "/") return "";
-  std::string_view name =
-      path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
-  if (ext && !ext->empty() && name.size() > ext->size() && name.ends_with(*ext))
-    name.remove_suffix(ext->size());
+  std::string_view name = path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
+  if (ext && !ext->empty() && name.size() > ext->size() && name.ends_with(*ext)) name.remove_suffix(ext->size());
   return std::string(name);
 }
 

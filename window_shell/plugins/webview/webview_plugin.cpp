@@ -1,25 +1,27 @@
 // plugin:webview|... : creating windows with their web views from a page,
 // and asking or changing a web view's size, place and zoom.
-#include "window_shell/core/window_settings/error_texts.hpp"
-#include "window_shell/core/window_settings/window_limits.hpp"
-#include "window_shell/core/window_settings/window_settings.hpp"
+#include "window_shell/plugins/webview/webview_plugin.hpp"
 #include "window_shell/core/app/app_handle.hpp"
 #include "window_shell/core/app/application.hpp"
-#include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/app/label.hpp"
+#include "window_shell/core/app/plugin_arguments.hpp"
+#include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/app/window_builder.hpp"
 #include "window_shell/core/app/window_record.hpp"
 #include "window_shell/core/arguments/argument_error.hpp"
 #include "window_shell/core/arguments/found.hpp"
-#include "window_shell/plugins/webview/webview_plugin.hpp"
-#include "window_shell/core/app/plugin_arguments.hpp"
+#include "window_shell/core/window_settings/error_texts.hpp"
+#include "window_shell/core/window_settings/window_limits.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 
 namespace zs {
 namespace {
 
 void answer(page_command_request& request, result<nlohmann::json> value) {
-  if (value.ok()) answer_invoke(std::move(request.channel), page_command_answer::success(std::move(value.value())));
-  else answer_invoke(std::move(request.channel), page_command_answer::failure(value.failure().text));
+  if (value.ok())
+    answer_invoke(std::move(request.channel), page_command_answer::success(std::move(value.value())));
+  else
+    answer_invoke(std::move(request.channel), page_command_answer::failure(value.failure().text));
 }
 
 // The web view named by `label`, asked or changed through its window's backend.
@@ -39,10 +41,10 @@ void change_webview(const app_handle& app, page_command_request& request, std::s
     // page out at the zoomed size: a huge factor grows the web process without
     // end. The factor is held to window_limits.hpp.
     if (!zs::window_limits::is_zoom(zoom.value()))
-      return answer(request, error{argument_error_text("value", command,
-                                                       zs::window_settings_errors::invalid_value(
-                                                           request.arguments.at("value"),
-                                                           zs::window_limits::expect_zoom))});
+      return answer(request,
+                    error{argument_error_text("value", command,
+                                              zs::window_settings_errors::invalid_value(
+                                                  request.arguments.at("value"), zs::window_limits::expect_zoom))});
     arguments["value"] = zoom.value();
   }
   auto window = find_window_by_label(app, label.value());
@@ -65,16 +67,19 @@ void create_webview(const app_handle& app, page_command_request& request, std::s
   if (options == args.end())
     return answer(request, error{argument_error_text("options", command, missing_key_reason(command, "options"))});
   if (!options->is_object())
-    return answer(request, error{argument_error_text("options", command, invalid_type_text(*options, "a web view's options"))});
+    return answer(request,
+                  error{argument_error_text("options", command, invalid_type_text(*options, "a web view's options"))});
   auto label = options->find("label");
   if (label == options->end() || !label->is_string())
     return answer(request, error{argument_error_text("options", command, "missing field `label`")});
   const auto& webview_label = label->get_ref<const std::string&>();
   if (!is_valid_label(webview_label)) return answer(request, error{text::label_invalid(webview_label)});
-  if (!find_window_by_label(app, window_label.value())) return answer(request, error{std::string(text::window_not_found)});
+  if (!find_window_by_label(app, window_label.value()))
+    return answer(request, error{std::string(text::window_not_found)});
   for (const auto& taken : all_window_labels(app))
     if (taken == webview_label) return answer(request, error{text::label_taken(webview_label)});
-  answer(request, error{"window `" + window_label.value() + "` already holds its web view; a window holds exactly one"});
+  answer(request,
+         error{"window `" + window_label.value() + "` already holds its web view; a window holds exactly one"});
 }
 
 class webview_plugin final : public plugin {

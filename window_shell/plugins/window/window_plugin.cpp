@@ -4,19 +4,21 @@
 #include "window_shell/core/window_settings/window_limits.hpp"
 
 #include "window_shell/core/app/app_handle.hpp"
+#include "window_shell/core/app/plugin_arguments.hpp"
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/app/window_record.hpp"
 #include "window_shell/core/arguments/argument_error.hpp"
 #include "window_shell/core/arguments/found.hpp"
 #include "window_shell/plugins/window/window_plugin.hpp"
-#include "window_shell/core/app/plugin_arguments.hpp"
 
 namespace zs {
 namespace {
 
 void answer(page_command_request& request, result<nlohmann::json> value) {
-  if (value.ok()) answer_invoke(std::move(request.channel), page_command_answer::success(std::move(value.value())));
-  else answer_invoke(std::move(request.channel), page_command_answer::failure(value.failure().text));
+  if (value.ok())
+    answer_invoke(std::move(request.channel), page_command_answer::success(std::move(value.value())));
+  else
+    answer_invoke(std::move(request.channel), page_command_answer::failure(value.failure().text));
 }
 
 class window_plugin final : public plugin {

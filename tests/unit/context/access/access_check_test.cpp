@@ -40,8 +40,7 @@ TEST(access_check, matrix_of_every_key_over_origins_and_windows) {
   const std::string manage = access_fixture::remote_patterns[0];
   const origin_row rows[] = {
       {"local", zs::page_origin::local(), {true, ""}},
-      {"admitted remote", remote("https://manage.zolvi.example/console/home?time=1700000000000#top"),
-       {true, manage}},
+      {"admitted remote", remote("https://manage.zolvi.example/console/home?time=1700000000000#top"), {true, manage}},
       {"remote on another port", remote("https://manage.zolvi.example:8443/console/home"), {false, ""}},
       {"unknown remote", remote("https://evil.example/console/home"), {false, ""}},
   };
@@ -92,17 +91,15 @@ TEST(access_check, the_welcome_page_is_admitted_to_what_it_sends) {
 }
 
 TEST(access_check, keys_outside_the_list_are_refused_to_every_page) {
-  const zs::page_origin origins[] = {zs::page_origin::local(),
-                                     remote("https://manage.zolvi.example/")};
+  const zs::page_origin origins[] = {zs::page_origin::local(), remote("https://manage.zolvi.example/")};
   for (const char* key :
-       {"plugin:os|hostname", "plugin:opener|open_path", "plugin:window|set_title",
-        "plugin:window|set_focus", "plugin:window|maximize", "plugin:webview|internal_toggle_devtools",
-        "plugin:Window|close", "plugin:window|Close", "plugin:window|close ", "plugin:window",
-        "plugin:", "get_tauri_key", "open_window", "open_default_brower", ""}) {
+       {"plugin:os|hostname", "plugin:opener|open_path", "plugin:window|set_title", "plugin:window|set_focus",
+        "plugin:window|maximize", "plugin:webview|internal_toggle_devtools", "plugin:Window|close",
+        "plugin:window|Close", "plugin:window|close ", "plugin:window", "plugin:", "get_tauri_key", "open_window",
+        "open_default_brower", ""}) {
     for (const auto& origin : origins) {
       for (const char* window : windows) {
-        EXPECT_FALSE(zs::check_command_access(authority(), key, window, window, origin))
-            << key << " in " << window;
+        EXPECT_FALSE(zs::check_command_access(authority(), key, window, window, origin)) << key << " in " << window;
       }
     }
   }
@@ -113,10 +110,9 @@ TEST(access_check, a_refusal_that_matches_the_origin_wins_over_a_grant) {
   // Narrow the refusal to the local grant: remote pages get the grant back.
   auto& refusal = a.refused_commands.at(access_fixture::refused_key);
   refusal.resize(1);
-  EXPECT_FALSE(zs::check_command_access(a, access_fixture::refused_key, "main", "main",
-                                           zs::page_origin::local()));
-  auto remote_grants = zs::check_command_access(a, access_fixture::refused_key, "main", "main",
-                                                   remote("https://manage.zolvi.example/"));
+  EXPECT_FALSE(zs::check_command_access(a, access_fixture::refused_key, "main", "main", zs::page_origin::local()));
+  auto remote_grants =
+      zs::check_command_access(a, access_fixture::refused_key, "main", "main", remote("https://manage.zolvi.example/"));
   ASSERT_TRUE(remote_grants.has_value());
   EXPECT_EQ(remote_grants->size(), 1u);
 }
@@ -125,9 +121,7 @@ TEST(access_check, labels_decide_when_no_web_view_pattern_admits) {
   zs::access_authority a = authority();
   for (auto& g : a.granted_commands.at("plugin:window|close")) g.webview_patterns.clear();
   auto check = [&](const char* window, const char* webview) {
-    return zs::check_command_access(a, "plugin:window|close", window, webview,
-                                       zs::page_origin::local())
-        .has_value();
+    return zs::check_command_access(a, "plugin:window|close", window, webview, zs::page_origin::local()).has_value();
   };
   EXPECT_TRUE(check("main", "anything"));
   EXPECT_TRUE(check("chatwindow", "chatwindow"));

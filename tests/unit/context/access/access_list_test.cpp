@@ -27,8 +27,7 @@ TEST(access_list, the_capability_comes_to_the_listed_keys) {
   ASSERT_EQ(expected.size(), 106u);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(keys_of(authority().granted_commands), expected);
-  EXPECT_EQ(keys_of(authority().refused_commands),
-            std::vector<std::string>{access_fixture::refused_key});
+  EXPECT_EQ(keys_of(authority().refused_commands), std::vector<std::string>{access_fixture::refused_key});
   EXPECT_TRUE(authority().command_scopes.empty());
   EXPECT_TRUE(authority().command_scope_cache.empty());
   EXPECT_TRUE(authority().global_scope_cache.empty());
@@ -57,9 +56,7 @@ TEST(access_list, every_key_holds_local_then_one_remote_grant_per_pattern) {
     }
     for (const auto& g : grants) {
       EXPECT_FALSE(g.scope_id.has_value()) << key;
-      EXPECT_EQ(texts(g.window_patterns),
-                (std::vector<std::string>{"chatwindow", "main", "manageWindow"}))
-          << key;
+      EXPECT_EQ(texts(g.window_patterns), (std::vector<std::string>{"chatwindow", "main", "manageWindow"})) << key;
       EXPECT_EQ(texts(g.webview_patterns), std::vector<std::string>{"*"}) << key;
     }
   };

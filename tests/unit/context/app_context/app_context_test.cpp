@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <functional>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <variant>
 
@@ -30,9 +30,7 @@ void PrintTo(const setting_case& c, std::ostream* out) { *out << c.name; }
 
 class context_settings : public testing::TestWithParam<setting_case> {};
 
-TEST_P(context_settings, holds_configured_value) {
-  EXPECT_TRUE(GetParam().holds(context())) << GetParam().name;
-}
+TEST_P(context_settings, holds_configured_value) { EXPECT_TRUE(GetParam().holds(context())) << GetParam().name; }
 
 const setting_case setting_cases[] = {
     {"product name", [](auto& c) { return c.config.identity.product_name == "ZOLVI"; }},
@@ -49,8 +47,7 @@ const setting_case setting_cases[] = {
      [](auto& c) { return std::get<bool>(c.config.security.csp_additions_disabled) == false; }},
     {"file protocol off",
      [](auto& c) {
-       return !c.config.security.file_protocol.enabled &&
-              c.config.security.file_protocol.allowed_paths.empty();
+       return !c.config.security.file_protocol.enabled && c.config.security.file_protocol.allowed_paths.empty();
      }},
     {"plain pages",
      [](auto& c) { return std::holds_alternative<zolvi::plain_pages>(c.config.security.page_isolation); }},
@@ -58,13 +55,11 @@ const setting_case setting_cases[] = {
     {"no extra headers", [](auto& c) { return !c.config.security.response_headers; }},
     {"no tray icon", [](auto& c) { return !c.config.tray_icon; }},
     {"global page api", [](auto& c) { return c.config.global_page_api; }},
-    {"unread flags false",
-     [](auto& c) { return !c.config.macos_private_api && !c.config.gtk_app_id_from_identifier; }},
+    {"unread flags false", [](auto& c) { return !c.config.macos_private_api && !c.config.gtk_app_id_from_identifier; }},
     {"dev url",
      [](auto& c) {
        auto& u = c.config.build.dev_url;
-       return u && u->scheme == "http" && u->host == "localhost" && u->port == 1420 &&
-              u->pathname() == "/";
+       return u && u->scheme == "http" && u->host == "localhost" && u->port == 1420 && u->pathname() == "/";
      }},
     {"front end is the dist directory",
      [](auto& c) {
@@ -74,8 +69,7 @@ const setting_case setting_cases[] = {
     {"no build hooks",
      [](auto& c) {
        auto& b = c.config.build;
-       return !b.runner && !b.before_dev_command && !b.before_build_command &&
-              !b.before_bundle_command && !b.features;
+       return !b.runner && !b.before_dev_command && !b.before_build_command && !b.before_bundle_command && !b.features;
      }},
     {"bundle active for every kind",
      [](auto& c) {
@@ -84,18 +78,16 @@ const setting_case setting_cases[] = {
      }},
     {"six icon paths in order",
      [](auto& c) {
-       const std::vector<std::filesystem::path> want = {
-           "icons/32x32.png",      "icons/128x128.png", "icons/logo.icns",
-           "icons/128x128@2x.png", "icons/128x128.ico", "icons/icon.ico"};
+       const std::vector<std::filesystem::path> want = {"icons/32x32.png",      "icons/128x128.png", "icons/logo.icns",
+                                                        "icons/128x128@2x.png", "icons/128x128.ico", "icons/icon.ico"};
        return c.config.bundle.icons == want;
      }},
     {"no packaging extras",
      [](auto& c) {
        auto& b = c.config.bundle;
-       return b.resources.empty() && b.file_associations.empty() && !b.publisher && !b.homepage &&
-              !b.copyright && !b.license && !b.license_file && !b.category &&
-              !b.short_description && !b.long_description && b.external_binaries.empty() &&
-              !b.use_local_tools_dir && !b.create_updater_artifacts;
+       return b.resources.empty() && b.file_associations.empty() && !b.publisher && !b.homepage && !b.copyright &&
+              !b.license && !b.license_file && !b.category && !b.short_description && !b.long_description &&
+              b.external_binaries.empty() && !b.use_local_tools_dir && !b.create_updater_artifacts;
      }},
     {"rpm release 1 epoch 0",
      [](auto& c) {
@@ -113,8 +105,8 @@ const setting_case setting_cases[] = {
        auto& m = c.config.bundle.macos;
        return m.minimum_system_version == "10.13" && m.disk_image.window_width == 660 &&
               m.disk_image.window_height == 400 && m.disk_image.app_position == zolvi::point{180, 170} &&
-              m.disk_image.applications_folder_position == zolvi::point{480, 170} &&
-              m.hardened_runtime && m.files.empty() && !m.signing_identity;
+              m.disk_image.applications_folder_position == zolvi::point{480, 170} && m.hardened_runtime &&
+              m.files.empty() && !m.signing_identity;
      }},
     {"windows installer unsigned",
      [](auto& c) {
@@ -123,9 +115,7 @@ const setting_case setting_cases[] = {
      }},
     {"ios 13.0", [](auto& c) { return c.config.bundle.ios.minimum_system_version == "13.0"; }},
     {"android sdk 24",
-     [](auto& c) {
-       return c.config.bundle.android.min_sdk_version == 24 && !c.config.bundle.android.version_code;
-     }},
+     [](auto& c) { return c.config.bundle.android.min_sdk_version == 24 && !c.config.bundle.android.version_code; }},
     {"no plug-in settings", [](auto& c) { return c.config.plugin_settings.empty(); }},
     {"package name", [](auto& c) { return c.package.name == "ZOLVI"; }},
     {"package version 1.0.0 without pre-release or build",
@@ -153,13 +143,12 @@ const setting_case setting_cases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(all, context_settings, testing::ValuesIn(setting_cases),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(all, context_settings, testing::ValuesIn(setting_cases), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& ch : name)
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
+});
 
 TEST(context, policy_text_makes_one_directive) {
   const auto& policy = context().config.security.content_security_policy;
@@ -230,8 +219,7 @@ TEST(context, a_value_that_does_not_parse_ends_the_build) {
       zolvi::build_app_context(texts);
       ADD_FAILURE() << "the build went through for " << r.dev_url << " / " << r.version;
     } catch (const zs::unwrap_failure& failure) {
-      EXPECT_EQ(std::string(failure.what()),
-                std::string("called `Result::unwrap()` on an `Err` value: ") + r.reason);
+      EXPECT_EQ(std::string(failure.what()), std::string("called `Result::unwrap()` on an `Err` value: ") + r.reason);
     }
   }
 }

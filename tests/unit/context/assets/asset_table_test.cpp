@@ -26,22 +26,31 @@ std::string large_text() {
 struct fixture_table {
   std::vector<std::uint8_t> good = compressed("<html>fixture</html>");
   std::vector<std::uint8_t> big = compressed(large_text());
-  std::vector<std::uint8_t> truncated = [this] { auto b = big; b.resize(b.size() / 2); return b; }();
+  std::vector<std::uint8_t> truncated = [this] {
+    auto b = big;
+    b.resize(b.size() / 2);
+    return b;
+  }();
   std::vector<std::uint8_t> damaged = [this] {
     auto b = big;
     for (std::size_t i = 10; i < b.size(); i += 97) b[i] ^= 0x5A;
     return b;
   }();
-  std::vector<std::uint8_t> trailing = [this] { auto b = good; b.push_back(0x00); b.push_back(0x42); return b; }();
+  std::vector<std::uint8_t> trailing = [this] {
+    auto b = good;
+    b.push_back(0x00);
+    b.push_back(0x42);
+    return b;
+  }();
   std::vector<std::uint8_t> empty_file = compressed("");
   std::vector<std::uint8_t> no_bytes;
 
   std::vector<zolvi::embedded_asset> entries = {
-      {"/big.txt", big},        {"/damaged.txt", damaged},   {"/empty.txt", empty_file},
-      {"/index.html", good},    {"/no-bytes.txt", no_bytes}, {"/trailing.html", trailing},
-      {"/truncated.txt", truncated},
+      {"/big.txt", big},           {"/damaged.txt", damaged},    {"/empty.txt", empty_file},    {"/index.html", good},
+      {"/no-bytes.txt", no_bytes}, {"/trailing.html", trailing}, {"/truncated.txt", truncated},
   };
-  std::vector<zs::csp_hash> global = {{zs::csp_hash_kind::script, "'sha256-A'"}, {zs::csp_hash_kind::script, "'sha256-B'"}};
+  std::vector<zs::csp_hash> global = {{zs::csp_hash_kind::script, "'sha256-A'"},
+                                      {zs::csp_hash_kind::script, "'sha256-B'"}};
   std::vector<zs::csp_hash> index_hashes = {{zs::csp_hash_kind::script, "'sha256-C'"}};
   std::vector<zolvi::page_hash_list> pages = {{"/index.html", index_hashes}, {"/other.html", {}}};
   zolvi::asset_table table{zolvi::asset_table_data{entries, global, pages}};

@@ -166,8 +166,8 @@ TEST(embedded_assets, the_table_holds_the_six_files_compressed) {
     EXPECT_EQ(zolvi::decode_brotli_stream(asset.data), decoded);
   }
   EXPECT_EQ(keys.size(), 6u);
-  for (const char* key : {"/index.html", "/assets/index-BrDe7pUt.js", "/assets/index-Cpr_uTnc.css",
-                          "/assets/logo-B9Uiemp-.png"}) {
+  for (const char* key :
+       {"/index.html", "/assets/index-BrDe7pUt.js", "/assets/index-Cpr_uTnc.css", "/assets/logo-B9Uiemp-.png"}) {
     EXPECT_TRUE(keys.count(key)) << key;
   }
   // The page icon is the SVG that index.html links.
@@ -184,7 +184,8 @@ TEST(embedded_assets, the_table_holds_the_six_files_compressed) {
 TEST(embedded_assets, only_keys_in_key_form_match) {
   auto table = zolvi::new_embedded_asset_table();
   EXPECT_TRUE(table->get_asset("/index.html"));
-  for (const char* key : {"index.html", "/index.html/", "/INDEX.HTML", "/index.htm", "/index.html ", "//index.html", ""})
+  for (const char* key :
+       {"index.html", "/index.html/", "/INDEX.HTML", "/index.htm", "/index.html ", "//index.html", ""})
     EXPECT_FALSE(table->get_asset(key)) << key;
 }
 

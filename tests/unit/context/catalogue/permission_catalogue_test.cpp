@@ -32,9 +32,8 @@ std::vector<std::string> keys_of(const zs::ordered_map<zs::permission>& map) {
 TEST(catalogue, plugins_in_key_order) {
   std::vector<std::string> keys;
   for (const auto& [key, manifest] : catalogue()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"core", "core:app", "core:event", "core:image",
-                                            "core:menu", "core:path", "core:resources",
-                                            "core:tray", "core:webview", "core:window", "dialog",
+  EXPECT_EQ(keys, (std::vector<std::string>{"core", "core:app", "core:event", "core:image", "core:menu", "core:path",
+                                            "core:resources", "core:tray", "core:webview", "core:window", "dialog",
                                             "opener", "os"}));
 }
 
@@ -43,10 +42,18 @@ TEST(catalogue, counts_per_plugin) {
     const char* key;
     std::size_t permissions, default_members;
   };
-  const row rows[] = {{"core", 0, 9},          {"core:app", 14, 3},      {"core:event", 8, 4},
-                      {"core:image", 10, 5},   {"core:menu", 44, 22},    {"core:path", 16, 8},
-                      {"core:resources", 2, 1}, {"core:tray", 22, 11},   {"core:webview", 34, 4},
-                      {"core:window", 146, 25}, {"dialog", 10, 5},       {"opener", 7, 3},
+  const row rows[] = {{"core", 0, 9},
+                      {"core:app", 14, 3},
+                      {"core:event", 8, 4},
+                      {"core:image", 10, 5},
+                      {"core:menu", 44, 22},
+                      {"core:path", 16, 8},
+                      {"core:resources", 2, 1},
+                      {"core:tray", 22, 11},
+                      {"core:webview", 34, 4},
+                      {"core:window", 146, 25},
+                      {"dialog", 10, 5},
+                      {"opener", 7, 3},
                       {"os", 16, 7}};
   std::size_t permissions = 0, members = 0;
   for (const row& r : rows) {
@@ -83,8 +90,8 @@ TEST(catalogue, permissions_follow_the_rule) {
       std::string expected_key = (allow ? "allow-" : "deny-") + commands[0];
       std::replace(expected_key.begin(), expected_key.end(), '_', '-');
       EXPECT_EQ(key, expected_key);
-      EXPECT_EQ(*p.description, (allow ? "Enables the " : "Denies the ") + commands[0] +
-                                    " command without any pre-configured scope.");
+      EXPECT_EQ(*p.description,
+                (allow ? "Enables the " : "Denies the ") + commands[0] + " command without any pre-configured scope.");
       ++ruled;
     }
   }
@@ -99,8 +106,7 @@ TEST(catalogue, key_order_edge_cases) {
   ASSERT_NE(at, window.end());
   EXPECT_EQ(*(at + 1), "allow-set-size-constraints");
   // Every allow- comes before every deny-.
-  auto first_deny = std::find_if(window.begin(), window.end(),
-                                 [](auto& k) { return k.starts_with("deny-"); });
+  auto first_deny = std::find_if(window.begin(), window.end(), [](auto& k) { return k.starts_with("deny-"); });
   EXPECT_EQ(first_deny - window.begin(), 73);
 
   const auto opener = keys_of(plugin("opener").permissions);
@@ -123,8 +129,7 @@ TEST(catalogue, framework_version_key_sorts_between_name_and_version) {
 TEST(catalogue, underscores_stay_in_descriptions) {
   const auto* p = zs::find_permission(catalogue(), "core:menu", "allow-set-as-windows-menu-for-nsapp");
   ASSERT_TRUE(p);
-  EXPECT_EQ(*p->description,
-            "Enables the set_as_windows_menu_for_nsapp command without any pre-configured scope.");
+  EXPECT_EQ(*p->description, "Enables the set_as_windows_menu_for_nsapp command without any pre-configured scope.");
   EXPECT_EQ(p->commands_allowed, std::vector<std::string>{"set_as_windows_menu_for_nsapp"});
   EXPECT_TRUE(zs::find_permission(catalogue(), "core:menu", "deny-set-as-windows-menu-for-nsapp"));
 }
@@ -150,8 +155,7 @@ TEST(catalogue, reference_splits_at_the_last_colon) {
       {"allow-close", "core:window", {"core:window", "allow-close"}},
       {"opener:allow-open-url", "core", {"opener", "allow-open-url"}},
   };
-  for (const row& r : rows)
-    EXPECT_EQ(zs::split_permission_reference(r.reference, r.own), r.want) << r.reference;
+  for (const row& r : rows) EXPECT_EQ(zs::split_permission_reference(r.reference, r.own), r.want) << r.reference;
 
   const auto ref = zs::split_permission_reference("core:resources:default", "core");
   const auto* set = zs::find_permission_set(catalogue(), ref.plugin, ref.identifier);
@@ -203,8 +207,7 @@ TEST(catalogue, default_set_texts) {
             "to gather from the frontend.\n\n#### Granted Permissions\n\n"
             "All information except the host name are available.\n\n");
   EXPECT_EQ(plugin("dialog").default_set->members,
-            (std::vector<std::string>{"allow-ask", "allow-confirm", "allow-message", "allow-save",
-                                      "allow-open"}));
+            (std::vector<std::string>{"allow-ask", "allow-confirm", "allow-message", "allow-save", "allow-open"}));
   EXPECT_EQ(plugin("core:app").default_set->members[0], "allow-version");
 }
 
@@ -227,9 +230,9 @@ TEST(catalogue, opener_default_urls_and_schema) {
   EXPECT_EQ(schema["anyOf"][1]["required"], nlohmann::json::array({"path"}));
   EXPECT_EQ(schema["anyOf"][0]["properties"]["app"]["allOf"][0]["$ref"], "#/definitions/Application");
   const std::string url_text = schema["anyOf"][0]["properties"]["url"]["description"];
-  EXPECT_TRUE(url_text.starts_with(
-      "A URL that can be opened by the webview when using the Opener APIs.\n\n"
-      "Wildcards can be used following the UNIX glob pattern.\n\nExamples:"));
+  EXPECT_TRUE(
+      url_text.starts_with("A URL that can be opened by the webview when using the Opener APIs.\n\n"
+                           "Wildcards can be used following the UNIX glob pattern.\n\nExamples:"));
   EXPECT_EQ(schema["definitions"]["Application"]["anyOf"].size(), 3u);
   EXPECT_EQ(schema["definitions"]["Application"]["anyOf"][1]["type"], "boolean");
   // Each default-url entry is a URL entry of the schema with "url" alone.

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "context/catalogue/permission_catalogue.hpp"
-#include "window_shell/plugins/window/window_plugin.hpp"
-#include "window_shell/plugins/webview/webview_plugin.hpp"
-#include "window_shell/plugins/event/event_plugin.hpp"
 #include "window_shell/plugins/app/app_plugin.hpp"
 #include "window_shell/plugins/dialog/dialog_plugin.hpp"
+#include "window_shell/plugins/event/event_plugin.hpp"
 #include "window_shell/plugins/opener/opener_plugin.hpp"
 #include "window_shell/plugins/os/os_plugin.hpp"
 #include "window_shell/plugins/path/path_plugin.hpp"
+#include "window_shell/plugins/webview/webview_plugin.hpp"
+#include "window_shell/plugins/window/window_plugin.hpp"
 
 namespace {
 

@@ -122,7 +122,8 @@ TEST(linux_instance_guard, where_no_lock_can_be_made_it_fails_with_the_system_co
        name + ".linked", "Failed to create instance check: MutexError(" + std::to_string(ELOOP) + ")"},
       {"the name would leave the folder", [] {}, "../com.zolvipc2.app",
        "Failed to create instance check: MutexError(" + std::to_string(EINVAL) + ")"},
-      {"the name holds a zero", [] {}, std::string("com\0x", 5), "Failed to create instance check: Nul(NulError(3, [99, 111, 109, 0, 120]))"},
+      {"the name holds a zero", [] {}, std::string("com\0x", 5),
+       "Failed to create instance check: Nul(NulError(3, [99, 111, 109, 0, 120]))"},
   };
   for (const row& r : rows) {
     r.prepare();
@@ -168,8 +169,10 @@ struct saved_variables {
   }
   ~saved_variables() {
     for (const auto& [name, value] : saved) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1);
-      else ::unsetenv(name.c_str());
+      if (value)
+        ::setenv(name.c_str(), value->c_str(), 1);
+      else
+        ::unsetenv(name.c_str());
     }
   }
 };
@@ -183,8 +186,7 @@ TEST(linux_instance_guard, a_folder_someone_else_could_enter_is_passed_over_and_
   const bool can_give_away = ::geteuid() == 0;
   const std::string own = "zolvi-" + std::to_string(::geteuid());
   const std::string refused = "Failed to create instance check: MutexError(" + std::to_string(EACCES) + ")";
-  const std::string not_a_folder =
-      "Failed to create instance check: MutexError(" + std::to_string(ENOTDIR) + ")";
+  const std::string not_a_folder = "Failed to create instance check: MutexError(" + std::to_string(ENOTDIR) + ")";
 
   enum class spoil { none, open_mode, other_owner, link, gone };
   struct row {
@@ -204,8 +206,8 @@ TEST(linux_instance_guard, a_folder_someone_else_could_enter_is_passed_over_and_
       {"no runtime folder, a link as the cache", spoil::gone, spoil::link, spoil::none, "temporary", ""},
       {"no runtime folder or cache, the temporary one made by another user", spoil::gone, spoil::gone,
        spoil::other_owner, "", refused, true},
-      {"no runtime folder or cache, the temporary one open to others", spoil::gone, spoil::gone, spoil::open_mode,
-       "", refused},
+      {"no runtime folder or cache, the temporary one open to others", spoil::gone, spoil::gone, spoil::open_mode, "",
+       refused},
       {"no runtime folder or cache, a link as the temporary one", spoil::gone, spoil::gone, spoil::link, "",
        not_a_folder},
       {"every folder spoilt", spoil::open_mode, spoil::link, spoil::open_mode, "", refused},
@@ -216,8 +218,7 @@ TEST(linux_instance_guard, a_folder_someone_else_could_enter_is_passed_over_and_
     saved_variables variables;
     runtime_folder base;  // holds everything below; the runtime folder is its "runtime"
     const fs::path runtime = base.path / "runtime", home = base.path / "home", cache = home / ".cache",
-                   temporary = base.path / "tmp", own_temporary = temporary / own,
-                   elsewhere = base.path / "elsewhere";
+                   temporary = base.path / "tmp", own_temporary = temporary / own, elsewhere = base.path / "elsewhere";
     fs::create_directories(home);
     fs::create_directories(temporary);
     fs::create_directories(elsewhere);

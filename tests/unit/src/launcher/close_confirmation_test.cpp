@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "context/app_context/app_context.hpp"
-#include "window_shell/builder/new_app_builder.hpp"
-#include "window_shell/core/window_settings/window_settings.hpp"
 #include "src/launcher/launcher.hpp"
+#include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/texts.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/testing/scripted_dialog.hpp"
 #include "window_shell/testing/test_backend.hpp"
 
@@ -61,7 +61,8 @@ struct launcher {
     zolvi::app_context context{};
     context.config.identity.identifier = "com.zolvipc2.app";
     context.config.windows = {window("main"), window("manageWindow"), window("chatwindow")};
-    auto built = zs::application::build(std::move(builder), zolvi::shell_config_of(std::move(context)), *backend, {"com.zolvipc2.app", true});
+    auto built = zs::application::build(std::move(builder), zolvi::shell_config_of(std::move(context)), *backend,
+                                        {"com.zolvipc2.app", true});
     EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.failure().text);
     app = built.value();
     backend->run([a = app] { a->start(); });
@@ -83,12 +84,15 @@ struct launcher {
     backend->run_pending();
     ASSERT_EQ(dialogs->shown(), count);
   }
-  scripted_dialog_facility::outcome confirm(std::size_t dialog) { return dialogs->answer(dialog, pressed_custom("确认")); }
+  scripted_dialog_facility::outcome confirm(std::size_t dialog) {
+    return dialogs->answer(dialog, pressed_custom("确认"));
+  }
 };
 
 std::size_t count_lines(const std::string& output, const std::string& line) {
   std::size_t count = 0;
-  for (std::size_t at = output.find(line + "\n"); at != std::string::npos; at = output.find(line + "\n", at + 1)) ++count;
+  for (std::size_t at = output.find(line + "\n"); at != std::string::npos; at = output.find(line + "\n", at + 1))
+    ++count;
   return count;
 }
 
@@ -142,11 +146,11 @@ TEST(close_confirmation, asks_off_the_loop_with_the_fixed_dialog_and_acts_only_o
   auto outcome = l.confirm(dialog);
   EXPECT_FALSE(outcome.failure);
   EXPECT_NE(outcome.thread, loop_thread);
-  EXPECT_TRUE(l.flag_value());     // set before the close request is even handled
+  EXPECT_TRUE(l.flag_value());  // set before the close request is even handled
   EXPECT_TRUE(l.open("manageWindow"));
-  l.backend->run_pending();        // the confirmed window's own close request
+  l.backend->run_pending();  // the confirmed window's own close request
   EXPECT_FALSE(l.open("manageWindow"));
-  EXPECT_FALSE(l.flag_value());    // consumed by that request
+  EXPECT_FALSE(l.flag_value());  // consumed by that request
   EXPECT_EQ(l.dialogs->requests(), dialog + 1);
 }
 
@@ -206,7 +210,7 @@ TEST(close_confirmation, another_windows_close_between_the_answer_and_its_reques
   l.confirm(0);  // flag set, the window's own close request waits in the loop
 
   testing::internal::CaptureStdout();
-  l.close("chatwindow");  // handled now, ahead of the queued request
+  l.close("chatwindow");               // handled now, ahead of the queued request
   EXPECT_FALSE(l.open("chatwindow"));  // closed without a question
   EXPECT_FALSE(l.flag_value());
   EXPECT_EQ(l.dialogs->requests(), 1u);
@@ -328,8 +332,8 @@ TEST(close_confirmation, events_other_than_a_close_request_never_take_the_lock) 
   poison(*l.flag);
   auto chat = l.app->find_window("chatwindow");
   ASSERT_TRUE(chat);
-  for (zs::window_event event : std::vector<zs::window_event>{zs::window_focused{true}, zs::window_resized{10, 20},
-                                                              zs::window_moved{1, 2}}) {
+  for (zs::window_event event :
+       std::vector<zs::window_event>{zs::window_focused{true}, zs::window_resized{10, 20}, zs::window_moved{1, 2}}) {
     l.app->native_event(*chat->record(), event);
   }
   EXPECT_FALSE(l.backend->ended());
@@ -357,7 +361,8 @@ TEST(close_confirmation, without_a_dialog_facility_the_task_stops_and_the_window
   auto bare_backend = std::make_unique<zs::testing::test_backend>();
   auto bare_builder = zs::new_app_builder();
   ASSERT_TRUE(bare_builder.ok());
-  auto bare = zs::application::build(std::move(bare_builder).value(), zolvi::shell_config_of(zolvi::app_context{}), *bare_backend, {"bare", true});
+  auto bare = zs::application::build(std::move(bare_builder).value(), zolvi::shell_config_of(zolvi::app_context{}),
+                                     *bare_backend, {"bare", true});
   ASSERT_TRUE(bare.ok());
 
   testing::internal::CaptureStderr();

@@ -12,18 +12,10 @@ TEST(launcher, admitted_addresses) {
     const char* address;
     bool admitted;
   } rows[] = {
-      {"https://zolvi.example/a b/文档", true},
-      {"HTTPS://ZOLVI.EXAMPLE", true},
-      {"http://x", true},
-      {"mailto:someone@zolvi.example", true},
-      {"TEL:+861234", true},
-      {"", false},
-      {" https://zolvi.example", false},
-      {"https:/zolvi.example", false},
-      {"file:///etc/passwd", false},
-      {"ftp://zolvi.example", false},
-      {"data:text/html,x", false},
-      {"/usr/bin", false},
+      {"https://zolvi.example/a b/文档", true}, {"HTTPS://ZOLVI.EXAMPLE", true}, {"http://x", true},
+      {"mailto:someone@zolvi.example", true},   {"TEL:+861234", true},           {"", false},
+      {" https://zolvi.example", false},        {"https:/zolvi.example", false}, {"file:///etc/passwd", false},
+      {"ftp://zolvi.example", false},           {"data:text/html,x", false},     {"/usr/bin", false},
       {"javascript:alert(1)", false},
   };
   for (const row& r : rows) EXPECT_EQ(zolvi::is_admitted_address(r.address), r.admitted) << r.address;
@@ -36,16 +28,23 @@ TEST(launcher, string_arguments_and_their_errors) {
   } rows[] = {
       {{{"label", "chat"}}, nullptr},
       {{{"label", ""}}, nullptr},
-      {nlohmann::json::object(), "invalid args `label` for command `open_window`: command open_window missing required key label"},
-      {nlohmann::json::array(), "invalid args `label` for command `open_window`: command open_window missing required key label"},
+      {nlohmann::json::object(),
+       "invalid args `label` for command `open_window`: command open_window missing required key label"},
+      {nlohmann::json::array(),
+       "invalid args `label` for command `open_window`: command open_window missing required key label"},
       {{{"label", 5}}, "invalid args `label` for command `open_window`: invalid type: integer `5`, expected a string"},
       {{{"label", nullptr}}, "invalid args `label` for command `open_window`: invalid type: null, expected a string"},
-      {{{"label", true}}, "invalid args `label` for command `open_window`: invalid type: boolean `true`, expected a string"},
+      {{{"label", true}},
+       "invalid args `label` for command `open_window`: invalid type: boolean `true`, expected a string"},
       {{{"label", {1}}}, "invalid args `label` for command `open_window`: invalid type: sequence, expected a string"},
-      {{{"label", false}}, "invalid args `label` for command `open_window`: invalid type: boolean `false`, expected a string"},
-      {{{"label", 1.5}}, "invalid args `label` for command `open_window`: invalid type: floating point `1.5`, expected a string"},
-      {{{"label", {{"label", "chat"}}}}, "invalid args `label` for command `open_window`: invalid type: map, expected a string"},
-      {{{"Label", "chat"}}, "invalid args `label` for command `open_window`: command open_window missing required key label"},
+      {{{"label", false}},
+       "invalid args `label` for command `open_window`: invalid type: boolean `false`, expected a string"},
+      {{{"label", 1.5}},
+       "invalid args `label` for command `open_window`: invalid type: floating point `1.5`, expected a string"},
+      {{{"label", {{"label", "chat"}}}},
+       "invalid args `label` for command `open_window`: invalid type: map, expected a string"},
+      {{{"Label", "chat"}},
+       "invalid args `label` for command `open_window`: command open_window missing required key label"},
       {"chat", "invalid args `label` for command `open_window`: command open_window missing required key label"},
   };
   for (const row& r : rows) {
@@ -70,7 +69,8 @@ TEST(launcher, string_arguments_and_their_errors) {
 }
 
 TEST(launcher, names_other_than_the_three_are_not_taken) {
-  for (const char* name : {"Get_tauri_key", "get_tauri_key ", "open_windows", "Plugin:window|close", "open_default_browser", ""}) {
+  for (const char* name :
+       {"Get_tauri_key", "get_tauri_key ", "open_windows", "Plugin:window|close", "open_default_browser", ""}) {
     zs::page_command_request request;
     request.command_name = name;
     EXPECT_FALSE(zolvi::dispatch_command(std::move(request))) << name;

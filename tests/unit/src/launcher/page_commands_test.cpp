@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "context/app_context/app_context.hpp"
-#include "window_shell/core/window_settings/window_settings.hpp"
 #include "src/launcher/launcher.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/opener/url_opener.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/testing/test_backend.hpp"
 #include "zolvi/build_settings.hpp"
 
@@ -80,8 +80,8 @@ struct launcher {
     zs::app_builder builder = std::move(assembled).value();
     key = builder.page_call_key;
     builder.plugins.insert(builder.plugins.begin(), std::make_unique<recording_opener_plugin>(opener));
-    auto built = zs::application::build(std::move(builder), zolvi::shell_config_of(zolvi::build_app_context()), *backend,
-                                        {"com.zolvipc2.app", true});
+    auto built = zs::application::build(std::move(builder), zolvi::shell_config_of(zolvi::build_app_context()),
+                                        *backend, {"com.zolvipc2.app", true});
     EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.failure().text);
     app = built.value();
     backend->run([a = app] { a->start(); });
@@ -143,7 +143,8 @@ TEST(launcher_commands, only_the_programs_own_pages_and_the_services_pages_may_c
 
       // Refused before anything is read or done.
       testing::internal::CaptureStdout();
-      auto opened = l.call("open_window", {{"label", "sneaky"}, {"url", "https://chat.zolvi.example/"}, {"title", "x"}});
+      auto opened =
+          l.call("open_window", {{"label", "sneaky"}, {"url", "https://chat.zolvi.example/"}, {"title", "x"}});
       auto browsed = l.call("open_default_brower", {{"url", "https://www.zolvi.example/"}});
       EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
       EXPECT_FALSE(opened.ok);
@@ -161,7 +162,8 @@ TEST(launcher_commands, open_window_builds_a_900_by_600_window_or_brings_the_ope
   l.backend->navigate("main", service_page);
 
   testing::internal::CaptureStdout();
-  auto opened = l.call("open_window", {{"label", "extra"}, {"url", "https://chat.zolvi.example/chat/"}, {"title", "额外窗口"}});
+  auto opened =
+      l.call("open_window", {{"label", "extra"}, {"url", "https://chat.zolvi.example/chat/"}, {"title", "额外窗口"}});
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "--------- window not found\n");
   ASSERT_TRUE(opened.ok) << opened.body.dump();
   EXPECT_TRUE(opened.body.is_null());
@@ -182,7 +184,8 @@ TEST(launcher_commands, open_window_builds_a_900_by_600_window_or_brings_the_ope
   // and title stay whatever the call says.
   l.backend->minimize("extra");
   testing::internal::CaptureStdout();
-  auto again = l.call("open_window", {{"label", "extra"}, {"url", "https://chat.zolvi.example/other/"}, {"title", "x"}});
+  auto again =
+      l.call("open_window", {{"label", "extra"}, {"url", "https://chat.zolvi.example/other/"}, {"title", "x"}});
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "窗口已经打开 extra\n");
   ASSERT_TRUE(again.ok);
   EXPECT_TRUE(again.body.is_null());
@@ -200,7 +203,8 @@ TEST(launcher_commands, open_window_builds_a_900_by_600_window_or_brings_the_ope
     std::string error;
   } errors[] = {
       {{{"label", 5}}, "invalid args `label` for command `open_window`: invalid type: integer `5`, expected a string"},
-      {{{"label", "extra"}}, "invalid args `url` for command `open_window`: command open_window missing required key url"},
+      {{{"label", "extra"}},
+       "invalid args `url` for command `open_window`: command open_window missing required key url"},
       {{{"label", "extra"}, {"url", ""}, {"title", nullptr}},
        "invalid args `title` for command `open_window`: invalid type: null, expected a string"},
   };
@@ -261,8 +265,9 @@ TEST(launcher_commands, open_default_brower_hands_on_admitted_addresses_unchange
   }
 
   auto missing = l.call("open_default_brower", {{"address", "https://www.zolvi.example/"}});
-  EXPECT_EQ(missing.body,
-            "invalid args `url` for command `open_default_brower`: command open_default_brower missing required key url");
+  EXPECT_EQ(
+      missing.body,
+      "invalid args `url` for command `open_default_brower`: command open_default_brower missing required key url");
   EXPECT_EQ(l.opener->opened(), handed_on);
 
   // An address the system cannot open is answered with the system's reason,
@@ -314,7 +319,6 @@ TEST(launcher_commands, open_window_answers_a_window_it_cannot_build_with_the_re
     EXPECT_EQ(err, "open_window: " + text + "\n");
     EXPECT_FALSE(l.backend->window(r.label));
   }
-
 }
 
 }  // namespace

@@ -21,14 +21,18 @@ TEST(argument_errors, name_the_argument_and_the_command) {
   const row rows[] = {
       {"plugin:window|close", json::object(),
        "invalid args `label` for command `close`: command close missing required key label"},
-      {"plugin:window|close", {{"label", 3}},
+      {"plugin:window|close",
+       {{"label", 3}},
        "invalid args `label` for command `close`: invalid type: integer `3`, expected a string"},
-      {"plugin:event|listen", {{"event", "e"}, {"handler", 1}, {"target", {{"kind", "Nobody"}}}},
+      {"plugin:event|listen",
+       {{"event", "e"}, {"handler", 1}, {"target", {{"kind", "Nobody"}}}},
        "invalid args `target` for command `listen`: unknown variant `Nobody`, expected one of `Any`, `AnyLabel`, "
        "`Window`, `Webview`, `WebviewWindow`"},
-      {"plugin:event|listen", {{"event", "e"}, {"handler", -4}},
+      {"plugin:event|listen",
+       {{"event", "e"}, {"handler", -4}},
        "invalid args `handler` for command `listen`: invalid type: integer `-4`, expected u32"},
-      {"plugin:event|unlisten", {{"event", "e"}},
+      {"plugin:event|unlisten",
+       {{"event", "e"}},
        "invalid args `eventId` for command `unlisten`: command unlisten missing required key eventId"},
       {"plugin:webview|create_webview_window", json::object(),
        "invalid args `options` for command `create_webview_window`: command create_webview_window missing required "

@@ -43,8 +43,7 @@ struct throwaway_home {
   ~throwaway_home() { std::filesystem::remove_all(root); }
 
   std::string resolve(const char* name) const {
-    auto folder =
-        zs::resolve_base_directory(name, *zs::gtk::make_glib_system_folders(), "com.zolvipc2.app");
+    auto folder = zs::resolve_base_directory(name, *zs::gtk::make_glib_system_folders(), "com.zolvipc2.app");
     return folder.ok() ? folder.value() : "error: " + folder.failure().text;
   }
 };
@@ -52,8 +51,7 @@ struct throwaway_home {
 std::string program_folder() {
   char path[PATH_MAX] = {};
   const auto n = readlink("/proc/self/exe", path, sizeof path - 1);
-  return n > 0 ? std::filesystem::path(std::string(path, std::size_t(n))).parent_path().string()
-               : "";
+  return n > 0 ? std::filesystem::path(std::string(path, std::size_t(n))).parent_path().string() : "";
 }
 
 }  // namespace
@@ -107,12 +105,10 @@ TEST(glib_folders, the_run_time_and_program_folders_from_their_variables_only) {
 
 TEST(glib_folders, a_user_folder_that_user_dirs_does_not_name_is_unknown) {
   throwaway_home home;
-  std::ofstream(home.root + "/config/user-dirs.dirs", std::ios::trunc)
-      << "XDG_MUSIC_DIR=\"$HOME/Sounds\"\n";
+  std::ofstream(home.root + "/config/user-dirs.dirs", std::ios::trunc) << "XDG_MUSIC_DIR=\"$HOME/Sounds\"\n";
   EXPECT_EQ(home.resolve("Audio"), home.root + "/Sounds");
-  EXPECT_EQ(
-      home.resolve("Video"),
-      "error: the Video folder is not known on this system: user-dirs.dirs names no videos folder");
+  EXPECT_EQ(home.resolve("Video"),
+            "error: the Video folder is not known on this system: user-dirs.dirs names no videos folder");
 }
 
 TEST(glib_folders, the_working_directory) {

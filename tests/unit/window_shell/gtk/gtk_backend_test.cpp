@@ -50,8 +50,8 @@ TEST_F(gtk_loop, work_posted_on_the_loop_thread_runs_after_the_current_callback_
     EXPECT_TRUE(platform->post([&] { order.push_back("second"); }));
     order.push_back("callback returns");
   });
-  EXPECT_EQ(order, (std::vector<std::string>{"callback starts", "callback returns", "first", "first returns",
-                                             "second", "third"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"callback starts", "callback returns", "first", "first returns", "second",
+                                             "third"}));
 }
 
 TEST_F(gtk_loop, work_posted_from_another_thread_runs_on_the_loop_thread) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "context/app_context/app_context.hpp"
-#include "window_shell/core/app/app_builder.hpp"
 #include "window_shell/builder/new_app_builder.hpp"
+#include "window_shell/core/app/app_builder.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/gtk/gtk_backend.hpp"
 #include "window_shell/gtk/message_dialog.hpp"
@@ -84,7 +84,8 @@ TEST_P(gtk_message_dialog_icon, the_dialog_shows_the_theme_icon_of_its_kind_and_
   auto builder = zs::new_app_builder();
   ASSERT_TRUE(builder.ok());
   zolvi::app_context context{};
-  auto built = zs::application::build(std::move(builder.value()), zolvi::shell_config_of(std::move(context)), *platform, {"", true});
+  auto built = zs::application::build(std::move(builder.value()), zolvi::shell_config_of(std::move(context)), *platform,
+                                      {"", true});
   ASSERT_TRUE(built.ok()) << built.failure().text;
   auto app = built.value();
   auto facility = zs::gtk::make_gtk_message_dialog_facility(app->handle(), "Zolvi");

@@ -203,8 +203,10 @@ TEST(windows, a_build_from_a_worker_is_registered_at_once_and_created_on_the_loo
   for (int i = 0; i < 8; ++i) {
     tasks.push_back(zs::spawn_task([&, i] {
       auto built = zs::build_window(zs::new_window_builder(app, "same", "index.html"));
-      if (built.ok()) ++succeeded;
-      else errors[i] = built.failure().text;
+      if (built.ok())
+        ++succeeded;
+      else
+        errors[i] = built.failure().text;
     }));
   }
   for (auto& t : tasks) t.wait();

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "window_shell/builder/new_app_builder.hpp"
-#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/shell_config.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/testing/test_backend.hpp"
 
 namespace shell_test {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "window_shell/core/app/app_builder.hpp"
 #include "window_shell/builder/new_app_builder.hpp"
+#include "window_shell/core/app/app_builder.hpp"
 #include "window_shell/core/app/label.hpp"
 #include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/page_scripts.hpp"
@@ -24,10 +24,9 @@ TEST(label, letters_digits_and_four_marks_in_the_unicode_sense) {
     bool valid;
   };
   const row rows[] = {
-      {"main", true},          {"manageWindow", true}, {"", true},
-      {"a-b/c:d_e", true},     {"窗口", true},         {"Ünïcode٣", true},
-      {"has blank", false},    {"full.stop", false},   {"tab\t", false},
-      {"semi;", false},        {"\xff\xfe", false},    {"emoji\xF0\x9F\x98\x80", false},
+      {"main", true},   {"manageWindow", true}, {"", true},           {"a-b/c:d_e", true},
+      {"窗口", true},   {"Ünïcode٣", true},     {"has blank", false}, {"full.stop", false},
+      {"tab\t", false}, {"semi;", false},       {"\xff\xfe", false},  {"emoji\xF0\x9F\x98\x80", false},
   };
   for (const auto& r : rows) EXPECT_EQ(zs::is_valid_label(r.label), r.valid) << r.label;
 }
@@ -78,7 +77,7 @@ TEST(state_store, first_registration_wins_and_lookups_return_it) {
   EXPECT_TRUE(store.register_state(kept));
   EXPECT_FALSE(store.register_state(dropped));
   EXPECT_EQ(store.get_managed_state<flag>(), kept);
-  EXPECT_EQ(dropped.use_count(), 1);  // the store kept no reference to the refused value
+  EXPECT_EQ(dropped.use_count(), 1);                   // the store kept no reference to the refused value
   EXPECT_EQ(store.get_managed_state<int>(), nullptr);  // keyed by type
 }
 
@@ -142,10 +141,10 @@ class numbered_source final : public zs::page_script_source {
 
 TEST(startup_scripts, come_in_the_fixed_order_and_skip_empty_texts) {
   numbered_source source;
-  const auto scripts = zs::compose_startup_scripts(source, {"KEY", "w", "v", false, true, "zolvi://localhost"}, {"5:os", "", "5:opener"},
-                                                   {"6:dialog", "6:opener", "6:os"});
-  const std::vector<std::string> expected = {"1",       "2",        "3:w/v",    "4:core:zolvi://localhost", "4:api",
-                                             "5:os",    "5:opener", "6:dialog", "6:opener", "6:os"};
+  const auto scripts = zs::compose_startup_scripts(source, {"KEY", "w", "v", false, true, "zolvi://localhost"},
+                                                   {"5:os", "", "5:opener"}, {"6:dialog", "6:opener", "6:os"});
+  const std::vector<std::string> expected = {
+      "1", "2", "3:w/v", "4:core:zolvi://localhost", "4:api", "5:os", "5:opener", "6:dialog", "6:opener", "6:os"};
   EXPECT_EQ(scripts, expected);
 }
 

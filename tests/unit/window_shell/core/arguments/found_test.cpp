@@ -30,15 +30,11 @@ TEST(found, describes_each_kind_of_json_value) {
       {"[1,2]", "sequence"},
       {"{}", "map"},
   };
-  for (const auto& r : rows)
-    EXPECT_EQ(zs::describe_found(json::parse(r.json_text)), r.found) << r.json_text;
-  EXPECT_EQ(zs::invalid_type_text(json::parse("null"), "a boolean"),
-            "invalid type: null, expected a boolean");
+  for (const auto& r : rows) EXPECT_EQ(zs::describe_found(json::parse(r.json_text)), r.found) << r.json_text;
+  EXPECT_EQ(zs::invalid_type_text(json::parse("null"), "a boolean"), "invalid type: null, expected a boolean");
 }
 
-TEST(found, quotes_text_that_is_not_utf8_without_failing) {
-  EXPECT_EQ(zs::quoted_text("a\xFF"), "\"a\xEF\xBF\xBD\"");
-}
+TEST(found, quotes_text_that_is_not_utf8_without_failing) { EXPECT_EQ(zs::quoted_text("a\xFF"), "\"a\xEF\xBF\xBD\""); }
 
 TEST(argument_error, string_argument_reads_only_strings) {
   const auto arguments = json::parse(R"({"label":"manageWindow","url":"","n":5,"f":1.5,

@@ -186,16 +186,11 @@ TEST(asset_protocol, path_decoding) {
   store.files["/index.html"] = "<html>";
   // request -> the path that the 500 answer would name
   const std::pair<const char*, const char*> cases[] = {
-      {"zolvi://localhost/a%2Fb", "a/b"},
-      {"zolvi://localhost/100%", "100%"},
-      {"zolvi://localhost/%zz%4", "%zz%4"},
-      {"zolvi://localhost/%e6%AC%a2", "\xE6\xAC\xA2"},
-      {"zolvi://localhost/%FF", "\xEF\xBF\xBD"},
-      {"zolvi://localhost/dir//", "dir/"},  // only one trailing "/" goes
-      {"zolvi://localhost/q%3Fx?y", "q?x"},
-      {"zolvi://localhost#frag/x", "index.html"},
-      {"zolvi://localhost", "index.html"},
-      {"https://elsewhere.example/x.js", "index.html"},
+      {"zolvi://localhost/a%2Fb", "a/b"},        {"zolvi://localhost/100%", "100%"},
+      {"zolvi://localhost/%zz%4", "%zz%4"},      {"zolvi://localhost/%e6%AC%a2", "\xE6\xAC\xA2"},
+      {"zolvi://localhost/%FF", "\xEF\xBF\xBD"}, {"zolvi://localhost/dir//", "dir/"},  // only one trailing "/" goes
+      {"zolvi://localhost/q%3Fx?y", "q?x"},      {"zolvi://localhost#frag/x", "index.html"},
+      {"zolvi://localhost", "index.html"},       {"https://elsewhere.example/x.js", "index.html"},
   };
   fake_store empty;
   for (const auto& [url, path] : cases) {

@@ -45,7 +45,9 @@ TEST(utf8, replaces_each_ill_formed_sequence_once) {
       {"\xFE\xFF", times(2, fffd)},
       // Lone continuation bytes.
       {"\x80", fffd},
-      {"a\x80\xBF" "b", "a" + times(2, fffd) + "b"},
+      {"a\x80\xBF"
+       "b",
+       "a" + times(2, fffd) + "b"},
       // Cut short at the end: what was read of the sequence is one U+FFFD.
       {"\xC3", fffd},
       {"\xE2\x82", fffd},
@@ -66,7 +68,10 @@ TEST(utf8, replaces_each_ill_formed_sequence_once) {
 TEST(utf8, text_from_utf16_may_count_an_encoded_surrogate_as_one_replacement) {
   const std::string fffd = "\xEF\xBF\xBD";
   const auto one = zs::surrogate_bytes::replaced_as_one;
-  EXPECT_EQ(zs::utf8_lossy("a\xED\xA0\x80" "b", one), "a" + fffd + "b");
+  EXPECT_EQ(zs::utf8_lossy("a\xED\xA0\x80"
+                           "b",
+                           one),
+            "a" + fffd + "b");
   EXPECT_EQ(zs::utf8_lossy("\xED\xBF\xBF\xED\xA0\x80", one), fffd + fffd);
   // Only a whole surrogate counts as one; the rest follows the decoder.
   EXPECT_EQ(zs::utf8_lossy("\xED\xA0", one), fffd + fffd);
@@ -112,7 +117,10 @@ TEST(utf8, encodes_what_it_decodes) {
 
 TEST(utf8, decodes_to_utf16_with_the_same_replacements) {
   EXPECT_EQ(zs::utf8_to_utf16("a\xC3\xBC\xF0\x9F\x98\x80"), u"a\u00FC\U0001F600");
-  EXPECT_EQ(zs::utf8_to_utf16("\xED\xA0\x80" "b"), u"\uFFFD\uFFFD\uFFFD" "b");
+  EXPECT_EQ(zs::utf8_to_utf16("\xED\xA0\x80"
+                              "b"),
+            u"\uFFFD\uFFFD\uFFFD"
+            "b");
   EXPECT_EQ(zs::utf8_to_utf16("\xF0\x9F\x98"), u"\uFFFD");
 }
 

@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "tests/support/bridge_fixture.hpp"
-#include "window_shell/core/app/task_runtime.hpp"
 #include "window_shell/builder/new_app_builder.hpp"
+#include "window_shell/core/app/task_runtime.hpp"
 
 using bridge_test::fixture;
 using nlohmann::json;
@@ -59,10 +59,21 @@ TEST(malformed_calls, are_answered_by_the_bridge_and_reach_no_handler) {
       {"callback too large", [](json& m) { m["callback"] = 4294967296ull; }},
       {"error fractional", [](json& m) { m["error"] = 1.5; }},
       {"raw not a boolean", [](json& m) { m["raw"] = "yes"; }},
-      {"raw payload not bytes", [](json& m) { m["raw"] = true; m["payload"] = json::array({1, 256}); }},
-      {"raw payload an object", [](json& m) { m["raw"] = true; m["payload"] = json::object(); }},
+      {"raw payload not bytes",
+       [](json& m) {
+         m["raw"] = true;
+         m["payload"] = json::array({1, 256});
+       }},
+      {"raw payload an object",
+       [](json& m) {
+         m["raw"] = true;
+         m["payload"] = json::object();
+       }},
       {"headers a list", [](json& m) { m["headers"] = json::array({"a"}); }},
-      {"header value a number", [](json& m) { m["headers"] = {{"x", 1}}; }},
+      {"header value a number",
+       [](json& m) {
+         m["headers"] = {{"x", 1}};
+       }},
   };
   for (const auto& c : cases) {
     json request = f.message("open_window", {{"label", "x"}});
@@ -145,8 +156,7 @@ TEST(access_gate, refuses_plugin_commands_the_list_does_not_grant_to_the_calling
   // A remote page that a pattern admits reaches the granted keys...
   f.backend->navigate("main", "https://chat.zolvi.example/inbox?x=1");
   EXPECT_TRUE(f.one(f.message("plugin:window|get_all_windows")).ok);
-  EXPECT_EQ(text_of(f.one(f.message("plugin:window|set_title"))),
-            "Command plugin:window|set_title not allowed by ACL");
+  EXPECT_EQ(text_of(f.one(f.message("plugin:window|set_title"))), "Command plugin:window|set_title not allowed by ACL");
   // ...and one that no pattern admits reaches none of them.
   for (std::string address : {"https://zolvi.example.evil.test/", "http://chat.zolvi.example/",
                               "https://chat.zolvi.example:8443/", "not an address"}) {
@@ -226,8 +236,10 @@ TEST(answers, come_from_a_task_thread_once_each) {
   ASSERT_EQ(replies.size(), std::size_t(calls));
   std::vector<int> seen(calls, 0);
   for (const auto& [label, answer] : replies) {
-    if (answer.ok) ++seen.at(answer.body.get<int>());
-    else EXPECT_EQ(answer.body, "even");
+    if (answer.ok)
+      ++seen.at(answer.body.get<int>());
+    else
+      EXPECT_EQ(answer.body, "even");
   }
   for (int i = 1; i < calls; i += 2) EXPECT_EQ(seen[i], 1);
 }

@@ -49,14 +49,21 @@ TEST(read_page_json, reads_a_lone_surrogate_escape_as_the_replacement_character)
     const char* value;  // UTF-8
   };
   const row rows[] = {
-      {R"(["a\ud800b"])", "a\xEF\xBF\xBD" "b"},
+      {R"(["a\ud800b"])",
+       "a\xEF\xBF\xBD"
+       "b"},
       {R"(["\udc00"])", "\xEF\xBF\xBD"},
       {R"(["\ud83d"])", "\xEF\xBF\xBD"},
-      {R"(["\ud83d\ude00"])", "\xF0\x9F\x98\x80"},                 // a pair stays a pair
+      {R"(["\ud83d\ude00"])", "\xF0\x9F\x98\x80"},                    // a pair stays a pair
       {R"(["\ud83d\ud83d\ude00"])", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},  // a lone half before a pair
-      {R"(["\\ud800"])", "\\ud800"},                                // an escaped backslash, no escape
-      {"[\"e\xED\xA0\x80" "f\"]", "e\xEF\xBF\xBD" "f"},                     // a lone half in its three-byte form
-      {"[\"g\xFFh\"]", "g\xEF\xBF\xBD" "h"},                               // a byte that is no UTF-8
+      {R"(["\\ud800"])", "\\ud800"},                                  // an escaped backslash, no escape
+      {"[\"e\xED\xA0\x80"
+       "f\"]",
+       "e\xEF\xBF\xBD"
+       "f"},  // a lone half in its three-byte form
+      {"[\"g\xFFh\"]",
+       "g\xEF\xBF\xBD"
+       "h"},  // a byte that is no UTF-8
   };
   for (const row& r : rows) {
     auto read = zs::read_page_json(r.text);
@@ -80,9 +87,9 @@ TEST(nests_deeper_than, counts_levels_of_arrays_and_objects_without_recursion) {
 
 TEST(deep_values, are_answered_with_an_argument_error_and_reach_no_command) {
   fixture f;
-  ASSERT_EQ(f.one(f.message("plugin:event|listen", {{"event", "deep"}, {"handler", 7}, {"target", {{"kind", "Any"}}}}))
-                .ok,
-            true);
+  ASSERT_EQ(
+      f.one(f.message("plugin:event|listen", {{"event", "deep"}, {"handler", 7}, {"target", {{"kind", "Any"}}}})).ok,
+      true);
   // Built by the parser and moved all the way: a copy would recurse itself.
   json message = f.message("plugin:event|emit", {{"event", "deep"}});
   message["payload"]["payload"] = json::parse(nested(80'000));
@@ -100,7 +107,8 @@ TEST(deep_values, are_answered_with_an_argument_error_and_reach_no_command) {
   json own = f.message("open_window", json::parse(nested(1'000)));
   auto answers = f.call(own);
   ASSERT_EQ(answers.size(), 1u);
-  EXPECT_EQ(answers.front().body, "invalid args `payload` for command `open_window`: the value nests deeper than 256 levels");
+  EXPECT_EQ(answers.front().body,
+            "invalid args `payload` for command `open_window`: the value nests deeper than 256 levels");
   EXPECT_TRUE(f.handled.empty());
 }
 
@@ -112,7 +120,9 @@ TEST(page_scripts, the_key_lives_only_in_the_shell_world_scripts) {
       std::string transport() const override { return "transport"; }
       std::string labels(std::string_view w, std::string_view) const override { return std::string(w); }
       std::vector<std::string> core(bool, bool, std::string_view) const override { return {"core"}; }
-      std::vector<std::string> shell_world(std::string_view key) const override { return {"world:" + std::string(key)}; }
+      std::vector<std::string> shell_world(std::string_view key) const override {
+        return {"world:" + std::string(key)};
+      }
     };
     builder.page_scripts = std::make_shared<echoing>();
   });

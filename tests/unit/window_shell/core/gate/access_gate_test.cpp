@@ -17,9 +17,9 @@ class fake_access : public zs::command_access {
   bool app_manifest = false;
   mutable std::vector<std::string> asked;
 
-  std::optional<std::vector<zs::command_grant>> check_command_access(
-      std::string_view key, std::string_view, std::string_view,
-      const zs::page_origin&) const override {
+  std::optional<std::vector<zs::command_grant>> check_command_access(std::string_view key, std::string_view,
+                                                                     std::string_view,
+                                                                     const zs::page_origin&) const override {
     asked.emplace_back(key);
     if (!granted.contains(key)) return std::nullopt;
     return std::vector<zs::command_grant>{zs::command_grant{}};
@@ -35,9 +35,7 @@ TEST(access_gate, refuses_plugin_commands_without_grant_and_passes_other_names) 
   access.granted = {"plugin:window|close"};
   zs::access_gate gate(access, gtk_origin());
   auto page = access_fixture::parse("zolvi://localhost/index.html");
-  auto call = [&](std::string_view key) {
-    return gate.admit(zs::page_call_site{key, "main", "main", page});
-  };
+  auto call = [&](std::string_view key) { return gate.admit(zs::page_call_site{key, "main", "main", page}); };
 
   auto granted = call("plugin:window|close");
   ASSERT_TRUE(granted.ok());

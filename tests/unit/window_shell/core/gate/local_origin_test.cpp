@@ -52,12 +52,10 @@ TEST(local_origin, pages_of_the_program_are_local_for_either_origin_form) {
 TEST(local_origin, registered_protocols_are_local_by_their_first_host_label) {
   auto own = zs::make_own_origin(zs::http_own_origin, {"tray"});
   ASSERT_TRUE(own.ok());
-  auto judge = [&](const char* page) {
-    return zs::decide_page_origin(access_fixture::parse(page), *own).is_local();
-  };
+  auto judge = [&](const char* page) { return zs::decide_page_origin(access_fixture::parse(page), *own).is_local(); };
   EXPECT_TRUE(judge("http://tray.localhost/icon.png"));
   EXPECT_TRUE(judge("http://tray.localhost:81/"));
-  EXPECT_FALSE(judge("http://tray.anything.example/"));  // a remote host that begins like one
+  EXPECT_FALSE(judge("http://tray.anything.example/"));    // a remote host that begins like one
   EXPECT_FALSE(judge("https://tray.localhost/icon.png"));  // not the asset address's scheme
   EXPECT_FALSE(judge("http://traybar.localhost/"));
   EXPECT_FALSE(judge("http://menu.localhost/"));

@@ -31,11 +31,14 @@ TEST(glob_pattern, matches_the_whole_text_case_sensitively) {
       // A byte that is no UTF-8 is one character of its own, and only itself.
       {"?", "\xFF", true},
       {"\xFF", "\xFE", false},
-      {"a\xFF*", "a\xFF" "b", true},
+      {"a\xFF*",
+       "a\xFF"
+       "b",
+       true},
       {"?", "\xC0\x80", false},  // an overlong form is two such bytes
       {"??", "\xC0\x80", true},
       {"???", "\xED\xA0\x80", true},  // so is each byte of an encoded surrogate
-      {"?x", "\xE2\x82x", false},  // and of a sequence cut short
+      {"?x", "\xE2\x82x", false},     // and of a sequence cut short
       {"??x", "\xE2\x82x", true},
       {"[abc]x", "bx", true},
       {"[abc]x", "dx", false},

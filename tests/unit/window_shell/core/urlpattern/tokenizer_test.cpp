@@ -28,9 +28,7 @@ std::vector<expected_token> tokens_of(const std::string& pattern, tokenize_polic
   return out;
 }
 
-bool operator==(const expected_token& a, const expected_token& b) {
-  return a.type == b.type && a.value == b.value;
-}
+bool operator==(const expected_token& a, const expected_token& b) { return a.type == b.type && a.value == b.value; }
 
 void PrintTo(const expected_token& t, std::ostream* os) {
   *os << "{" << static_cast<int>(t.type) << ", " << testing::PrintToString(t.value) << "}";

@@ -155,8 +155,7 @@ TEST(ecmascript_regexp, means_what_ecmascript_means) {
   };
   for (const auto& r : rows) {
     auto c = zs::url_pattern_component::compile(
-        std::string("(") + r.regexp + ")",
-        [](std::string_view v) -> zs::result<std::string> { return std::string(v); },
+        std::string("(") + r.regexp + ")", [](std::string_view v) -> zs::result<std::string> { return std::string(v); },
         zs::urlpattern_detail::default_options());
     ASSERT_TRUE(c.ok()) << r.regexp << ": " << c.failure().text;
     EXPECT_EQ((*c)->match(r.subject).result == zs::component_match::outcome::match, r.matches) << r.regexp;
@@ -164,9 +163,9 @@ TEST(ecmascript_regexp, means_what_ecmascript_means) {
 }
 
 TEST(ecmascript_regexp, refuses_what_ecmascript_refuses) {
-  for (const char* source : {"(?R)", "\\H", "a++", "a{", "}", "]", "(?|a)", "(?>a)", "\\p", "\\-", "[a&&b--c]",
-                             "[a--]", "[^\\q{ab}]", "\\2(a)", "(?<=a)*", "\\u{110000}", "\\c1", "[z-a]", "a{2,1}",
-                             "\\01", "[(]"}) {
+  for (const char* source : {"(?R)",    "\\H",         "a++",  "a{",        "}",      "]",          "(?|a)",
+                             "(?>a)",   "\\p",         "\\-",  "[a&&b--c]", "[a--]",  "[^\\q{ab}]", "\\2(a)",
+                             "(?<=a)*", "\\u{110000}", "\\c1", "[z-a]",     "a{2,1}", "\\01",       "[(]"}) {
     EXPECT_FALSE(zs::urlpattern_detail::ecmascript_to_pcre2(source).ok()) << source;
   }
 }

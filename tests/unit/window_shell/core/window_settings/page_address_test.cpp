@@ -12,7 +12,7 @@ const char* const http_origin = "http://zolvi.localhost";
 struct resolved_row {
   const char* text;
   const char* kind;
-  const char* on_gtk;   // what the web view loads on each origin
+  const char* on_gtk;  // what the web view loads on each origin
   const char* on_http;
 };
 
@@ -24,20 +24,15 @@ TEST(page_address, kinds_and_what_they_resolve_to) {
        "http://zolvi.localhost/?time=1700000000000"},
       {"login/index.html", "application_path", "zolvi://localhost/login/index.html",
        "http://zolvi.localhost/login/index.html"},
-      {"/index.html", "application_path", "zolvi://localhost/index.html",
-       "http://zolvi.localhost/index.html"},
+      {"/index.html", "application_path", "zolvi://localhost/index.html", "http://zolvi.localhost/index.html"},
       {"a/../b c", "application_path", "zolvi://localhost/b%20c", "http://zolvi.localhost/b%20c"},
       {"#top", "application_path", "zolvi://localhost/#top", "http://zolvi.localhost/#top"},
-      {"https://manage.zolvi.example/x?time=1", "external_address",
-       "https://manage.zolvi.example/x?time=1", "https://manage.zolvi.example/x?time=1"},
-      {"HTTP://Chat.Zolvi.Example", "external_address", "http://chat.zolvi.example/",
-       "http://chat.zolvi.example/"},
-      {"C:/Users/zolvi/page.html", "custom_scheme_address", "c:/Users/zolvi/page.html",
-       "c:/Users/zolvi/page.html"},
-      {"mailto:help@zolvi.example", "custom_scheme_address", "mailto:help@zolvi.example",
-       "mailto:help@zolvi.example"},
-      {"zolvi://localhost/other", "custom_scheme_address", "zolvi://localhost/other",
-       "zolvi://localhost/other"},
+      {"https://manage.zolvi.example/x?time=1", "external_address", "https://manage.zolvi.example/x?time=1",
+       "https://manage.zolvi.example/x?time=1"},
+      {"HTTP://Chat.Zolvi.Example", "external_address", "http://chat.zolvi.example/", "http://chat.zolvi.example/"},
+      {"C:/Users/zolvi/page.html", "custom_scheme_address", "c:/Users/zolvi/page.html", "c:/Users/zolvi/page.html"},
+      {"mailto:help@zolvi.example", "custom_scheme_address", "mailto:help@zolvi.example", "mailto:help@zolvi.example"},
+      {"zolvi://localhost/other", "custom_scheme_address", "zolvi://localhost/other", "zolvi://localhost/other"},
   };
   for (const auto& r : rows) {
     auto address = zs::read_page_address(json(r.text));

@@ -50,10 +50,14 @@ TEST(hex_color, refused_forms) {
       {"#123456789", length_text},
       {"#xyz", digit_text},
       {"#12345g", digit_text},
-      {"+f+f+f", digit_text},       // no signs inside a pair
-      {"#1 2", digit_text},         // inner white space is no digit
-      {"#\xC3\xA9" "f", digit_text},  // three bytes, not three characters
-      {"a\xC3\xA9\xC3\xA9\xC3\xA9" "a", digit_text},  // pairs that split a character
+      {"+f+f+f", digit_text},  // no signs inside a pair
+      {"#1 2", digit_text},    // inner white space is no digit
+      {"#\xC3\xA9"
+       "f",
+       digit_text},  // three bytes, not three characters
+      {"a\xC3\xA9\xC3\xA9\xC3\xA9"
+       "a",
+       digit_text},  // pairs that split a character
   };
   for (const auto& r : rows) {
     auto colour = zs::parse_hex_color(r.text);

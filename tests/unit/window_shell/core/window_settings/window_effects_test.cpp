@@ -26,8 +26,7 @@ TEST(window_effects, accepted_forms) {
       {R"({"effects":[]})", window_effects_settings{}},
       {R"({"effects":["mica","acrylic","appearanceBased"],"state":"active","radius":4,
            "color":"#01020304"})",
-       window_effects_settings{{window_effect::mica, window_effect::acrylic,
-                                window_effect::appearance_based},
+       window_effects_settings{{window_effect::mica, window_effect::acrylic, window_effect::appearance_based},
                                window_effects_state::active,
                                4.0,
                                zs::rgba_color{1, 2, 3, 4}}},
@@ -38,8 +37,7 @@ TEST(window_effects, accepted_forms) {
                                window_effects_state::follows_window_active_state,
                                2.5,
                                zs::rgba_color{9, 8, 7, 255}}},
-      {R"([["tabbedLight"],null,null,null])",
-       window_effects_settings{{window_effect::tabbed_light}}},
+      {R"([["tabbedLight"],null,null,null])", window_effects_settings{{window_effect::tabbed_light}}},
   };
   for (const auto& r : rows) {
     auto effects = zs::read_window_effects(json::parse(r.json_text));
@@ -67,26 +65,22 @@ TEST(window_effects, errors) {
   const row rows[] = {
       {"{}", "missing field `effects`"},
       {R"({"state":"active"})", "missing field `effects`"},
-      {R"({"effects":[],"blur":true})",
-       "unknown field `blur`, expected one of `effects`, `state`, `radius`, `color`"},
-      {R"({"Effects":[]})",
-       "unknown field `Effects`, expected one of `effects`, `state`, `radius`, `color`"},
+      {R"({"effects":[],"blur":true})", "unknown field `blur`, expected one of `effects`, `state`, `radius`, `color`"},
+      {R"({"Effects":[]})", "unknown field `Effects`, expected one of `effects`, `state`, `radius`, `color`"},
       {R"({"effects":["Mica"]})", "unknown variant `Mica`, expected " + effect_names},
       {R"({"effects":["mica", 3]})", "invalid type: integer `3`, expected enum window_effect"},
       {R"({"effects":"mica"})", "invalid type: string \"mica\", expected a sequence"},
       {R"({"effects":[],"state":"Active"})",
        "unknown variant `Active`, expected one of `followsWindowActiveState`, `active`, "
        "`inactive`"},
-      {R"({"effects":[],"state":true})",
-       "invalid type: boolean `true`, expected enum window_effects_state"},
+      {R"({"effects":[],"state":true})", "invalid type: boolean `true`, expected enum window_effects_state"},
       {R"({"effects":[],"radius":"4"})", "invalid type: string \"4\", expected f64"},
       {R"({"effects":[],"color":[1,2]})", "data did not match any form of color"},
       // Members are read in ascending key order: "color" comes before "effects".
       {R"({"effects":["nope"],"color":"#12"})",
        "Invalid hex color length, must be either 3, 6 or 8, for example: #fff, #ffffff, or "
        "#ffffffff"},
-      {R"([["mica"],null,null])",
-       "invalid length 3, expected struct window_effects_settings with 4 elements"},
+      {R"([["mica"],null,null])", "invalid length 3, expected struct window_effects_settings with 4 elements"},
       {"[]", "invalid length 0, expected struct window_effects_settings with 4 elements"},
       {R"([["mica"],null,null,null,null])", "invalid length 5, expected fewer elements in array"},
       {R"([["x"]])", "unknown variant `x`, expected " + effect_names},

@@ -27,16 +27,54 @@ const std::string all_keys =
     "`background-throttling`, `backgroundThrottling`";
 
 // The fields in declared order, by camel-case key: the array form's order.
-const char* const declared_keys[48] = {
-    "label", "create", "url", "userAgent", "dragDropEnabled", "center", "x", "y", "width",
-    "height", "minWidth", "minHeight", "maxWidth", "maxHeight", "resizable", "maximizable",
-    "minimizable", "closable", "title", "fullscreen", "focus", "transparent", "maximized",
-    "visible", "decorations", "alwaysOnBottom", "alwaysOnTop", "visibleOnAllWorkspaces",
-    "contentProtected", "skipTaskbar", "windowClassname", "theme", "titleBarStyle",
-    "hiddenTitle", "acceptFirstMouse", "tabbingIdentifier", "additionalBrowserArgs", "shadow",
-    "windowEffects", "incognito", "parent", "proxyUrl", "zoomHotkeysEnabled",
-    "browserExtensionsEnabled", "useHttpsScheme", "devtools", "backgroundColor",
-    "backgroundThrottling"};
+const char* const declared_keys[48] = {"label",
+                                       "create",
+                                       "url",
+                                       "userAgent",
+                                       "dragDropEnabled",
+                                       "center",
+                                       "x",
+                                       "y",
+                                       "width",
+                                       "height",
+                                       "minWidth",
+                                       "minHeight",
+                                       "maxWidth",
+                                       "maxHeight",
+                                       "resizable",
+                                       "maximizable",
+                                       "minimizable",
+                                       "closable",
+                                       "title",
+                                       "fullscreen",
+                                       "focus",
+                                       "transparent",
+                                       "maximized",
+                                       "visible",
+                                       "decorations",
+                                       "alwaysOnBottom",
+                                       "alwaysOnTop",
+                                       "visibleOnAllWorkspaces",
+                                       "contentProtected",
+                                       "skipTaskbar",
+                                       "windowClassname",
+                                       "theme",
+                                       "titleBarStyle",
+                                       "hiddenTitle",
+                                       "acceptFirstMouse",
+                                       "tabbingIdentifier",
+                                       "additionalBrowserArgs",
+                                       "shadow",
+                                       "windowEffects",
+                                       "incognito",
+                                       "parent",
+                                       "proxyUrl",
+                                       "zoomHotkeysEnabled",
+                                       "browserExtensionsEnabled",
+                                       "useHttpsScheme",
+                                       "devtools",
+                                       "backgroundColor",
+                                       "backgroundThrottling"};
 
 json read_as_json(const json& options) {
   auto settings = zs::read_window_settings(options);
@@ -78,8 +116,7 @@ TEST(read_window_settings, welcome_page_login_window) {
   ASSERT_TRUE(read.ok()) << read.failure().text;
   const auto& s = read.value();
   EXPECT_EQ(s.label, "manageWindow");
-  EXPECT_EQ(s.url, zs::page_address{zs::external_address{
-                       "https://manage.zolvi.example/console?time=1700000000000"}});
+  EXPECT_EQ(s.url, zs::page_address{zs::external_address{"https://manage.zolvi.example/console?time=1700000000000"}});
   EXPECT_EQ(s.title, "Zolvi管理后台");
   EXPECT_TRUE(s.center);
   EXPECT_EQ(s.devtools, std::optional<bool>(false));
@@ -91,8 +128,7 @@ TEST(read_window_settings, welcome_page_login_window) {
   EXPECT_TRUE(s.focus && s.visible && s.decorations && s.shadow && s.drag_drop_enabled);
   EXPECT_FALSE(s.x || s.y || s.parent || s.theme || s.background_throttling);
   EXPECT_EQ(s.title_bar_style, zs::title_bar_style::visible);
-  EXPECT_FALSE(s.fullscreen || s.transparent || s.maximized || s.always_on_top ||
-               s.incognito || s.use_https_scheme);
+  EXPECT_FALSE(s.fullscreen || s.transparent || s.maximized || s.always_on_top || s.incognito || s.use_https_scheme);
 }
 
 TEST(read_window_settings, accepted_values) {
@@ -139,8 +175,7 @@ TEST(read_window_settings, accepted_values) {
       {R"({"backgroundColor":{"red":1,"green":2,"blue":3}})", "backgroundColor", "[1,2,3,255]"},
       {R"({"backgroundColor":null})", "backgroundColor", "null"},
       {R"({"proxyUrl":"http://127.0.0.1:8080"})", "proxyUrl", "\"http://127.0.0.1:8080/\""},
-      {R"({"proxy-url":"socks5://proxy.zolvi.example:1080"})", "proxyUrl",
-       "\"socks5://proxy.zolvi.example:1080\""},
+      {R"({"proxy-url":"socks5://proxy.zolvi.example:1080"})", "proxyUrl", "\"socks5://proxy.zolvi.example:1080\""},
       {R"({"proxyUrl":null})", "proxyUrl", "null"},
       {R"({"url":"?time=1"})", "url", "\"?time=1\""},
       {R"({"url":"HTTPS://Manage.Zolvi.Example"})", "url", "\"https://manage.zolvi.example/\""},
@@ -189,19 +224,14 @@ TEST(read_window_settings, errors) {
       {R"({"titleBarStyle":{}})", "invalid type: map, expected a string"},
       {R"({"backgroundThrottling":"Disabled"})",
        "unknown variant `Disabled`, expected one of `disabled`, `suspend`, `throttle`"},
-      {R"({"backgroundThrottling":5})",
-       "invalid type: integer `5`, expected enum background_throttling_policy"},
-      {R"({"backgroundThrottling":{"suspend":1}})",
-       "invalid type: map, expected enum background_throttling_policy"},
+      {R"({"backgroundThrottling":5})", "invalid type: integer `5`, expected enum background_throttling_policy"},
+      {R"({"backgroundThrottling":{"suspend":1}})", "invalid type: map, expected enum background_throttling_policy"},
       {R"({"backgroundThrottling":{"suspend":null,"throttle":null}})",
        "invalid type: map, expected enum background_throttling_policy"},
-      {R"({"backgroundThrottling":{"Suspend":null}})",
-       "invalid type: map, expected enum background_throttling_policy"},
-      {R"({"backgroundThrottling":{}})",
-       "invalid type: map, expected enum background_throttling_policy"},
+      {R"({"backgroundThrottling":{"Suspend":null}})", "invalid type: map, expected enum background_throttling_policy"},
+      {R"({"backgroundThrottling":{}})", "invalid type: map, expected enum background_throttling_policy"},
       // The URL parser's reason, then the text as a quoted string.
-      {R"({"proxyUrl":"127.0.0.1:8080"})",
-       "missing-scheme-non-relative-URL: \"127.0.0.1:8080\""},
+      {R"({"proxyUrl":"127.0.0.1:8080"})", "missing-scheme-non-relative-URL: \"127.0.0.1:8080\""},
       {R"({"proxy-url":"http://proxy.zolvi.example:99999"})",
        "port-out-of-range: \"http://proxy.zolvi.example:99999\""},
       {R"({"proxyUrl":"a\"b"})", "missing-scheme-non-relative-URL: \"a\\\"b\""},
@@ -211,8 +241,7 @@ TEST(read_window_settings, errors) {
       {R"({"windowEffects":{}})", "missing field `effects`"},
       {R"({"windowEffects":{"effects":[],"blur":1}})",
        "unknown field `blur`, expected one of `effects`, `state`, `radius`, `color`"},
-      {R"({"windowEffects":true})",
-       "invalid type: boolean `true`, expected struct window_effects_settings"},
+      {R"({"windowEffects":true})", "invalid type: boolean `true`, expected struct window_effects_settings"},
       {R"({"backgroundColor":"#12345"})",
        "Invalid hex color length, must be either 3, 6 or 8, for example: #fff, #ffffff, or "
        "#ffffffff"},
@@ -264,11 +293,18 @@ TEST(read_window_settings, sizes_and_positions_outside_their_limits_are_refused)
       // Numbers that are not finite cannot come from JSON text, but can from a
       // value built in the program.
       {{{"width", std::numeric_limits<double>::infinity()}}, "", nullptr, "invalid value: floating point `inf`" + size},
-      {{{"x", -std::numeric_limits<double>::infinity()}}, "", nullptr,
+      {{{"x", -std::numeric_limits<double>::infinity()}},
+       "",
+       nullptr,
        "invalid value: floating point `-inf`" + position},
-      {{{"height", std::numeric_limits<double>::quiet_NaN()}}, "", nullptr,
+      {{{"height", std::numeric_limits<double>::quiet_NaN()}},
+       "",
+       nullptr,
        "invalid value: floating point `NaN`" + size},
-      {{{"y", std::numeric_limits<double>::quiet_NaN()}}, "", nullptr, "invalid value: floating point `NaN`" + position},
+      {{{"y", std::numeric_limits<double>::quiet_NaN()}},
+       "",
+       nullptr,
+       "invalid value: floating point `NaN`" + position},
       // A type error is still met first, and the first key in byte order decides.
       {{{"width", "40000"}}, "", nullptr, "invalid type: string \"40000\", expected f64"},
       {{{"height", 1e6}, {"width", 1e6}}, "", nullptr, "invalid value: floating point `1000000.0`" + size},

@@ -1,5 +1,5 @@
-#include "tests/support/bridge_fixture.hpp"
 #include "window_shell/plugins/app/app_plugin.hpp"
+#include "tests/support/bridge_fixture.hpp"
 
 using bridge_test::fixture;
 

@@ -13,7 +13,8 @@ std::string text_of(const zs::page_command_answer& answer) {
 
 TEST(event_commands, listeners_receive_emitted_events_until_unlistened) {
   fixture f;
-  f.one(f.message("plugin:webview|create_webview_window", {{"options", {{"label", "chatwindow"}, {"url", "index.html"}}}}));
+  f.one(f.message("plugin:webview|create_webview_window",
+                  {{"options", {{"label", "chatwindow"}, {"url", "index.html"}}}}));
   f.backend->run_pending();
   auto listen = [&](const std::string& in, json target, int handler) {
     json args = {{"event", "news"}, {"handler", handler}};

@@ -57,16 +57,23 @@ TEST(opener_commands, argument_errors_name_the_argument_and_the_command) {
     std::string text;
   };
   const row rows[] = {
-      {"open_url", json::object(), "invalid args `url` for command `open_url`: command open_url missing required key url"},
-      {"open_url", {{"url", 7}}, "invalid args `url` for command `open_url`: invalid type: integer `7`, expected a string"},
-      {"open_url", {{"url", nullptr}}, "invalid args `url` for command `open_url`: invalid type: null, expected a string"},
-      {"open_url", {{"url", "https://example.org/"}, {"with", true}},
+      {"open_url", json::object(),
+       "invalid args `url` for command `open_url`: command open_url missing required key url"},
+      {"open_url",
+       {{"url", 7}},
+       "invalid args `url` for command `open_url`: invalid type: integer `7`, expected a string"},
+      {"open_url",
+       {{"url", nullptr}},
+       "invalid args `url` for command `open_url`: invalid type: null, expected a string"},
+      {"open_url",
+       {{"url", "https://example.org/"}, {"with", true}},
        "invalid args `with` for command `open_url`: invalid type: boolean `true`, expected a string"},
       {"open_url", json::array({"https://example.org/"}),
        "invalid args `url` for command `open_url`: command open_url missing required key url"},
       {"reveal_item_in_dir", json::object(),
        "invalid args `path` for command `reveal_item_in_dir`: command reveal_item_in_dir missing required key path"},
-      {"reveal_item_in_dir", {{"path", json::array()}},
+      {"reveal_item_in_dir",
+       {{"path", json::array()}},
        "invalid args `path` for command `reveal_item_in_dir`: invalid type: sequence, expected a string"},
   };
   fixture f;
@@ -112,7 +119,8 @@ TEST(opener_commands, the_url_opener_is_in_the_state_store) {
   const auto* main = f.backend->window("main");
   ASSERT_NE(main, nullptr);
   bool found = false;
-  for (const auto& script : main->startup_scripts) found = found || script.find("plugin:opener|open_url") != std::string::npos;
+  for (const auto& script : main->startup_scripts)
+    found = found || script.find("plugin:opener|open_url") != std::string::npos;
   EXPECT_TRUE(found);
 }
 

@@ -54,8 +54,10 @@ TEST(os_commands, locale_reads_the_environment_in_order) {
   fixture f;
   for (const auto& r : rows) {
     auto set = [](const char* name, const char* value) {
-      if (value) setenv(name, value, 1);
-      else unsetenv(name);
+      if (value)
+        setenv(name, value, 1);
+      else
+        unsetenv(name);
     };
     set("LC_ALL", r.lc_all);
     set("LC_MESSAGES", r.lc_messages);
@@ -75,8 +77,8 @@ TEST(os_commands, language_tags_of_posix_locale_names) {
     std::optional<std::string> tag;
   };
   const row rows[] = {
-      {"en_US.UTF-8", "en-US"}, {"sr_RS@latin", "sr-RS"}, {"ja_JP.eucJP@x", "ja-JP"}, {"de", "de"},
-      {"C.UTF-8", std::nullopt}, {"POSIX", std::nullopt},  {"", std::nullopt},        {".UTF-8", std::nullopt},
+      {"en_US.UTF-8", "en-US"},  {"sr_RS@latin", "sr-RS"}, {"ja_JP.eucJP@x", "ja-JP"}, {"de", "de"},
+      {"C.UTF-8", std::nullopt}, {"POSIX", std::nullopt},  {"", std::nullopt},         {".UTF-8", std::nullopt},
       {"en US", std::nullopt},   {"_US", std::nullopt},    {"en\xff", std::nullopt},
   };
   for (const auto& r : rows) EXPECT_EQ(zs::language_tag_of(r.posix), r.tag) << r.posix;

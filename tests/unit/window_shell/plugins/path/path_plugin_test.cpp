@@ -176,8 +176,7 @@ TEST(base_directories, a_folder_the_system_does_not_know_is_an_error) {
   folders.known[zs::system_folder::config] = "relative/config";
   auto runtime = zs::resolve_base_directory("Runtime", folders, "com.zolvipc2.app");
   ASSERT_FALSE(runtime.ok());
-  EXPECT_EQ(runtime.failure().text,
-            "the Runtime folder is not known on this system: XDG_RUNTIME_DIR is not set");
+  EXPECT_EQ(runtime.failure().text, "the Runtime folder is not known on this system: XDG_RUNTIME_DIR is not set");
   auto config = zs::resolve_base_directory("AppConfig", folders, "com.zolvipc2.app");
   ASSERT_FALSE(config.ok());
   EXPECT_EQ(config.failure().text,
@@ -308,14 +307,13 @@ TEST(path_commands, folders_the_system_does_not_know_and_a_backend_without_folde
   f.folders->known.erase(zs::system_folder::runtime);
   auto runtime = f.call("resolve_directory", {{"directory", "Runtime"}, {"path", "sock"}});
   EXPECT_FALSE(runtime.ok);
-  EXPECT_EQ(text_of(runtime),
-            "the Runtime folder is not known on this system: XDG_RUNTIME_DIR is not set");
+  EXPECT_EQ(text_of(runtime), "the Runtime folder is not known on this system: XDG_RUNTIME_DIR is not set");
   // The other folders still answer.
   EXPECT_EQ(f.call("resolve_directory", {{"directory", "Cache"}}).body, "/home/u/.cache");
 
   f.backend->given_folders = nullptr;
-  for (auto [command, arguments] : {std::pair{"resolve_directory", json{{"directory", "Home"}}},
-                                    std::pair{"resolve", json{{"paths", {"a"}}}}}) {
+  for (auto [command, arguments] :
+       {std::pair{"resolve_directory", json{{"directory", "Home"}}}, std::pair{"resolve", json{{"paths", {"a"}}}}}) {
     auto answer = f.call(command, arguments);
     EXPECT_FALSE(answer.ok) << command;
     EXPECT_EQ(text_of(answer), "the system's folders are not available on this backend") << command;
@@ -333,14 +331,12 @@ TEST(path_commands, values_are_in_every_page_before_the_other_plugins_scripts) {
   std::ptrdiff_t path_at = -1, os_at = -1;
   for (std::size_t i = 0; i < main->startup_scripts.size(); ++i) {
     if (main->startup_scripts[i].find(values) != std::string::npos) path_at = std::ptrdiff_t(i);
-    if (main->startup_scripts[i].find("__ZOLVI_OS__") != std::string::npos && os_at < 0)
-      os_at = std::ptrdiff_t(i);
+    if (main->startup_scripts[i].find("__ZOLVI_OS__") != std::string::npos && os_at < 0) os_at = std::ptrdiff_t(i);
   }
   ASSERT_GE(path_at, 0);
   ASSERT_GE(os_at, 0);
   EXPECT_LT(path_at, os_at);
-  EXPECT_NE(main->startup_scripts[std::size_t(path_at)].find("plugin_values.path"),
-            std::string::npos);
+  EXPECT_NE(main->startup_scripts[std::size_t(path_at)].find("plugin_values.path"), std::string::npos);
 }
 
 TEST(path_commands, the_application_folders_carry_the_configured_identifier) {

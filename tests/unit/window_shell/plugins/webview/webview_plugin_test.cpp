@@ -14,9 +14,9 @@ std::string text_of(const zs::page_command_answer& answer) {
 
 TEST(webview_commands, create_webview_window_reads_the_options_and_builds_the_window) {
   fixture f;
-  auto made = f.one(f.message("plugin:webview|create_webview_window",
-                              {{"options", {{"label", "manageWindow"}, {"url", "index.html"}, {"title", "T"},
-                                            {"parent", "main"}}}}));
+  auto made = f.one(
+      f.message("plugin:webview|create_webview_window",
+                {{"options", {{"label", "manageWindow"}, {"url", "index.html"}, {"title", "T"}, {"parent", "main"}}}}));
   EXPECT_TRUE(made.ok) << text_of(made);
   f.backend->run_pending();
   const auto* w = f.backend->window("manageWindow");
@@ -30,8 +30,7 @@ TEST(webview_commands, create_webview_window_reads_the_options_and_builds_the_wi
   EXPECT_EQ(text_of(again), "a window with label `manageWindow` already exists");
   auto bad = f.one(f.message("plugin:webview|create_webview_window", {{"options", {{"label", 5}}}}));
   EXPECT_FALSE(bad.ok);
-  EXPECT_EQ(text_of(bad).rfind("invalid args `options` for command `create_webview_window`: ", 0), 0u)
-      << text_of(bad);
+  EXPECT_EQ(text_of(bad).rfind("invalid args `options` for command `create_webview_window`: ", 0), 0u) << text_of(bad);
 
   EXPECT_TRUE(f.one(f.message("plugin:webview|webview_close", {{"label", "manageWindow"}})).ok);
   f.backend->run_pending();
@@ -42,10 +41,12 @@ TEST(webview_commands, read_and_change_the_web_view_named_by_label) {
   fixture f;
   auto call = [&](const std::string& cmd, json args) { return f.one(f.message("plugin:webview|" + cmd, args)); };
   EXPECT_EQ(call("webview_position", {{"label", "main"}}).body, json({{"x", 0}, {"y", 0}}));
-  EXPECT_TRUE(call("set_webview_size", {{"label", "main"}, {"value", {{"Logical", {{"width", 700}, {"height", 500}}}}}}).ok);
+  EXPECT_TRUE(
+      call("set_webview_size", {{"label", "main"}, {"value", {{"Logical", {{"width", 700}, {"height", 500}}}}}}).ok);
   EXPECT_EQ(call("webview_size", {{"label", "main"}}).body, json({{"width", 700.0}, {"height", 500.0}}));
   // The testing backend's scale factor is 1, so a physical size lands unchanged.
-  EXPECT_TRUE(call("set_webview_size", {{"label", "main"}, {"value", {{"Physical", {{"width", 320}, {"height", 240}}}}}}).ok);
+  EXPECT_TRUE(
+      call("set_webview_size", {{"label", "main"}, {"value", {{"Physical", {{"width", 320}, {"height", 240}}}}}}).ok);
   EXPECT_EQ(call("webview_size", {{"label", "main"}}).body, json({{"width", 320.0}, {"height", 240.0}}));
   EXPECT_TRUE(call("set_webview_zoom", {{"label", "main"}, {"value", 1.5}}).ok);
   EXPECT_EQ(f.backend->window("main")->zoom, 1.5);
@@ -60,17 +61,25 @@ TEST(webview_commands, read_and_change_the_web_view_named_by_label) {
       {"set_webview_zoom", {{"label", "nobody"}, {"value", 2}}, "window not found"},
       {"webview_position", json::object(),
        "invalid args `label` for command `webview_position`: command webview_position missing required key label"},
-      {"set_webview_zoom", {{"label", "main"}},
+      {"set_webview_zoom",
+       {{"label", "main"}},
        "invalid args `value` for command `set_webview_zoom`: command set_webview_zoom missing required key value"},
-      {"set_webview_zoom", {{"label", "main"}, {"value", "big"}},
+      {"set_webview_zoom",
+       {{"label", "main"}, {"value", "big"}},
        "invalid args `value` for command `set_webview_zoom`: invalid type: string \"big\", expected f64"},
-      {"set_webview_zoom", {{"label", "main"}, {"value", 0}},
-       "invalid args `value` for command `set_webview_zoom`: invalid value: integer `0`, expected a zoom factor from 0.1 to 10"},
-      {"set_webview_zoom", {{"label", "main"}, {"value", -2.5}},
-       "invalid args `value` for command `set_webview_zoom`: invalid value: floating point `-2.5`, expected a zoom factor from 0.1 to 10"},
-      {"set_webview_size", {{"label", "main"}, {"value", {{"Logical", {{"height", 1}}}}}},
+      {"set_webview_zoom",
+       {{"label", "main"}, {"value", 0}},
+       "invalid args `value` for command `set_webview_zoom`: invalid value: integer `0`, expected a zoom factor from "
+       "0.1 to 10"},
+      {"set_webview_zoom",
+       {{"label", "main"}, {"value", -2.5}},
+       "invalid args `value` for command `set_webview_zoom`: invalid value: floating point `-2.5`, expected a zoom "
+       "factor from 0.1 to 10"},
+      {"set_webview_size",
+       {{"label", "main"}, {"value", {{"Logical", {{"height", 1}}}}}},
        "invalid args `value` for command `set_webview_size`: missing field `width`"},
-      {"set_webview_size", {{"label", "main"}, {"value", 5}},
+      {"set_webview_size",
+       {{"label", "main"}, {"value", 5}},
        "invalid args `value` for command `set_webview_size`: invalid type: integer `5`, expected a logical or physical "
        "size"},
   };
@@ -79,7 +88,8 @@ TEST(webview_commands, read_and_change_the_web_view_named_by_label) {
     EXPECT_FALSE(answer.ok) << r.cmd;
     EXPECT_EQ(text_of(answer), r.text) << r.cmd << " " << r.args.dump();
   }
-  auto negative = call("set_webview_size", {{"label", "main"}, {"value", {{"Physical", {{"width", -320}, {"height", 240}}}}}});
+  auto negative =
+      call("set_webview_size", {{"label", "main"}, {"value", {{"Physical", {{"width", -320}, {"height", 240}}}}}});
   EXPECT_FALSE(negative.ok);
   EXPECT_TRUE(text_of(negative).starts_with(
       "invalid args `value` for command `set_webview_size`: invalid value: integer `-320`, expected a size "))
