@@ -1,0 +1,2 @@
+find_library(BENCHMARK_LIBRARY benchmark)
+find_program(ZOLVI_NPX npx)
