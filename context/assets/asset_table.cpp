@@ -3,8 +3,7 @@
 #include <brotli/decode.h>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
+#include <memory>
 
 namespace zolvi {
 
@@ -12,7 +11,7 @@ namespace {
 
 // Each call decodes afresh: the files stay compressed in the program and
 // nothing is cached, so memory holds one decoded copy per request in flight.
-constexpr std::size_t staging_size = 4096;
+constexpr std::size_t minimum_result_size = 4096;
 
 template <typename Row>
 const Row* find_exact(std::span<const Row> rows, std::string_view key, std::string_view Row::*field) {
@@ -31,44 +30,30 @@ std::optional<asset_bytes> decode_brotli_stream(std::span<const std::uint8_t> st
   std::unique_ptr<BrotliDecoderState, decoder_deleter> decoder(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
   if (!decoder) return std::nullopt;
 
-  asset_bytes result;
-  result.reserve(stream.size());
-  std::array<std::uint8_t, staging_size> input;
-  std::array<std::uint8_t, staging_size> output;
-  std::size_t taken = 0;
-  std::size_t available_in = 0;
-  const std::uint8_t* next_in = input.data();
-
+  // The decoder reads the stored stream in place and writes straight into the
+  // result. Text compresses to a quarter of its size or less, so a result four
+  // times the stream holds most files at once, and growing by four gets a
+  // large one to its size in one more step.
+  asset_bytes result(std::max(stream.size() * 4, minimum_result_size));
+  std::size_t written = 0;
+  std::size_t available_in = stream.size();
+  const std::uint8_t* next_in = stream.data();
   while (true) {
-    if (available_in == 0 && taken < stream.size()) {
-      std::size_t n = std::min(staging_size, stream.size() - taken);
-      std::memcpy(input.data(), stream.data() + taken, n);
-      taken += n;
-      available_in = n;
-      next_in = input.data();
-    }
-    std::size_t available_out = output.size();
-    std::uint8_t* next_out = output.data();
+    std::size_t available_out = result.size() - written;
+    std::uint8_t* next_out = result.data() + written;
     BrotliDecoderResult state =
         BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
-    const std::size_t produced = static_cast<std::size_t>(next_out - output.data());
-    if (result.size() + produced > result.capacity()) {
-      // Text compresses to a quarter of its size or less, so growing by four
-      // gets a large file to its size in one or two steps; doubling costs
-      // a third step, whose copying and fresh pages weigh more than the decode
-      // itself saves.
-      result.reserve(std::max(result.capacity() * 4, result.size() + produced));
-    }
-    result.insert(result.end(), output.data(), next_out);
+    written = static_cast<std::size_t>(next_out - result.data());
     switch (state) {
       case BROTLI_DECODER_RESULT_SUCCESS:
         // Bytes after the end of the stream mean the data are not one stream.
-        if (available_in != 0 || taken != stream.size()) return std::nullopt;
+        if (available_in != 0) return std::nullopt;
+        result.resize(written);
         return result;
       case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:
-        if (taken == stream.size()) return std::nullopt;  // truncated
-        break;
+        return std::nullopt;  // the whole stream was given: it is cut short
       case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT:
+        result.resize(result.size() * 4);
         break;
       case BROTLI_DECODER_RESULT_ERROR:
         return std::nullopt;
