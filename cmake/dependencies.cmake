@@ -53,6 +53,10 @@ find_program(ZOLVI_NPX npx REQUIRED)
 zolvi_imported_program(Node::node ZOLVI_NODE)
 zolvi_imported_program(Node::npm ZOLVI_NPM)
 zolvi_imported_program(Node::npx ZOLVI_NPX)
+# The format check of the C++ files (.clang-format); its output depends on the
+# version, so it is the distribution's.
+find_program(ZOLVI_CLANG_FORMAT clang-format REQUIRED)
+zolvi_imported_program(Format::clang_format ZOLVI_CLANG_FORMAT)
 
 # What the Windows pieces' tests need to cross-build and run under Wine. They
 # are optional: without them those tests report what is missing.

@@ -45,8 +45,7 @@ BENCHMARK(local_check);
 
 void remote_check(benchmark::State& state) {
   auto origin = remote_page();
-  bool admitted = zs::check_command_access(authority(), key, "manageWindow", "manageWindow", origin)
-                      .has_value();
+  bool admitted = zs::check_command_access(authority(), key, "manageWindow", "manageWindow", origin).has_value();
   state.SetLabel(admitted ? "admitted" : "refused");
   for (auto _ : state) {
     auto grants = zs::check_command_access(authority(), key, "manageWindow", "manageWindow", origin);

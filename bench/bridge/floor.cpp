@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
   gtk_widget_show_all(window);
   const std::string page =
       "<!doctype html><script>(async () => {"
-      "const h = window.webkit.messageHandlers.zolvi; const n = " + std::to_string(count) + ";" +
+      "const h = window.webkit.messageHandlers.zolvi; const n = " +
+      std::to_string(count) + ";" +
       (as_text ? "const call = () => h.postMessage(JSON.stringify({cmd: 'plugin:app|name', payload: {}}))"
                  ".then((r) => JSON.parse(r));"
                : "const call = () => h.postMessage({cmd: 'plugin:app|name', payload: {}});") +

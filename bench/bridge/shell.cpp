@@ -11,10 +11,10 @@
 
 #include "context/app_context/app_context.hpp"
 #include "window_shell/builder/new_app_builder.hpp"
-#include "window_shell/core/window_settings/window_settings.hpp"
-#include "window_shell/page_scripts/library_page_scripts.hpp"
 #include "window_shell/core/app/application.hpp"
+#include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/gtk/gtk_backend.hpp"
+#include "window_shell/page_scripts/library_page_scripts.hpp"
 
 namespace {
 
@@ -40,8 +40,10 @@ class bench_pages final : public zs::asset_provider {
 int main(int argc, char** argv) {
   std::string pages = ".", count = "2000";
   for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string(argv[i]) == "--pages") pages = argv[++i];
-    else if (std::string(argv[i]) == "--count") count = argv[++i];
+    if (std::string(argv[i]) == "--pages")
+      pages = argv[++i];
+    else if (std::string(argv[i]) == "--count")
+      count = argv[++i];
   }
   auto context = zolvi::build_app_context();
   auto main_window =

@@ -58,8 +58,10 @@ void on_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
   std::printf("painted %d\n", ++painted);
   std::fflush(stdout);
   if (wanted == 0) return;
-  if (painted < wanted) open_window();
-  else g_idle_add(close_all, nullptr);
+  if (painted < wanted)
+    open_window();
+  else
+    g_idle_add(close_all, nullptr);
 }
 
 void open_window() {
@@ -72,8 +74,8 @@ void open_window() {
   webkit_user_script_unref(user_script);
   webkit_user_content_manager_register_script_message_handler(content, "bench");
   g_signal_connect(content, "script-message-received::bench", G_CALLBACK(on_message), nullptr);
-  auto* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
-                                       nullptr));
+  auto* view =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
   g_object_unref(content);
   auto* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "floor");

@@ -9,11 +9,11 @@
 #include <cstdlib>
 
 #include "context/app_context/app_context.hpp"
+#include "paint_probe.hpp"
+#include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/window_builder.hpp"
-#include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/gtk/gtk_backend.hpp"
-#include "paint_probe.hpp"
 
 namespace {
 

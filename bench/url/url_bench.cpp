@@ -20,7 +20,8 @@ const std::vector<std::string>& addresses() {
       "zolvi://localhost/index.html",
       "https://user:secret@www.zolvi.example:8443/a/b/../c/./d?x=1&y=2#frag",
       "https://xn--bcher-kva.example/b%C3%BCcher",
-      "https://b\xC3\xBC" "cher.example/pfad",
+      "https://b\xC3\xBC"
+      "cher.example/pfad",
       "http://192.168.0.1:8080/status",
       "http://[::1]:9000/",
       "mailto:support@zolvi.example",

@@ -1,0 +1,2 @@
+// Formatted as the repository says.
+int answer() { return 42; }

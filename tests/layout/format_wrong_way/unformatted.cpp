@@ -1,0 +1,4 @@
+// Spaced and wrapped by hand.
+int   answer( ) {
+    return 42 ;
+}
