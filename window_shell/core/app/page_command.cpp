@@ -14,4 +14,11 @@ void answer_invoke(answer_channel channel, page_command_answer answer) {
   (*responder)(std::move(answer), channel.webview, channel.command_name, channel.callback_id, channel.error_id);
 }
 
+void answer_invoke_with_value(answer_channel channel, result<nlohmann::json> value) {
+  if (value.ok())
+    answer_invoke(std::move(channel), page_command_answer::success(std::move(value.value())));
+  else
+    answer_invoke(std::move(channel), page_command_answer::failure(value.failure().text));
+}
+
 }  // namespace zs

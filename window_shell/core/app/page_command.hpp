@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "window_shell/core/app/app_handle.hpp"
+#include "window_shell/core/base/result.hpp"
 
 namespace zs {
 
@@ -48,6 +49,10 @@ struct answer_channel {
 // Answers through the slot. A second answer is a fault: it throws
 // std::logic_error("resolver consumed"), ending the work in hand.
 void answer_invoke(answer_channel channel, page_command_answer answer);
+// Answers with a success value, or with an error whose text the page
+// receives as a JSON string. Consumes the channel; a second answer throws
+// "resolver consumed" like answer_invoke.
+void answer_invoke_with_value(answer_channel channel, result<nlohmann::json> value);
 
 struct page_command_request {
   std::string command_name;

@@ -190,13 +190,6 @@ result<page_call> read_page_call(nlohmann::json&& message) {
 
 result<page_call> read_page_call(const nlohmann::json& message) { return read_page_call(nlohmann::json(message)); }
 
-void answer_invoke_with_value(answer_channel channel, result<nlohmann::json> value) {
-  if (value.ok())
-    answer_invoke(std::move(channel), page_command_answer::success(std::move(value.value())));
-  else
-    answer_invoke(std::move(channel), page_command_answer::failure(value.failure().text));
-}
-
 void route_page_message(const app_window& webview, nlohmann::json message, page_reply reply) {
   auto app = webview.app();
   if (!app.valid()) return;

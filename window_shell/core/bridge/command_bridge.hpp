@@ -50,9 +50,4 @@ void route_page_message(const app_window& webview, nlohmann::json message, page_
 // and adds the built-in plug-ins).
 void install_command_bridge(app_builder& builder);
 
-// Answers with a success value, or with an error whose text the page
-// receives as a JSON string. Consumes the channel; a second answer throws
-// "resolver consumed" like answer_invoke.
-void answer_invoke_with_value(answer_channel channel, result<nlohmann::json> value);
-
 }  // namespace zs

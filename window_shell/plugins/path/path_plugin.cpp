@@ -16,10 +16,7 @@ namespace zs {
 namespace {
 
 void answer(page_command_request& request, result<nlohmann::json> value) {
-  if (value.ok())
-    answer_invoke(std::move(request.channel), page_command_answer::success(std::move(value.value())));
-  else
-    answer_invoke(std::move(request.channel), page_command_answer::failure(value.failure().text));
+  answer_invoke_with_value(std::move(request.channel), std::move(value));
 }
 
 // `paths`: a list of texts.
