@@ -32,7 +32,8 @@ bool needs_idna(std::string_view domain) {
 
 }  // namespace
 
-// URL Standard, 3.2 Host miscellaneous, "forbidden host code point": https://url.spec.whatwg.org/#forbidden-host-code-point
+// URL Standard, 3.2 Host miscellaneous, "forbidden host code point":
+// https://url.spec.whatwg.org/#forbidden-host-code-point
 bool is_forbidden_host_code_point(unsigned char c) {
   switch (c) {
     case 0x00:

@@ -36,9 +36,11 @@ bool iequals(std::string_view a, std::string_view b) {
     if (to_lower(a[i]) != to_lower(b[i])) return false;
   return true;
 }
-// URL Standard, 4.1 URL representation, "single-dot URL path segment": https://url.spec.whatwg.org/#single-dot-path-segment
+// URL Standard, 4.1 URL representation, "single-dot URL path segment":
+// https://url.spec.whatwg.org/#single-dot-path-segment
 bool is_single_dot(std::string_view s) { return s == "." || iequals(s, "%2e"); }
-// URL Standard, 4.1 URL representation, "double-dot URL path segment": https://url.spec.whatwg.org/#double-dot-path-segment
+// URL Standard, 4.1 URL representation, "double-dot URL path segment":
+// https://url.spec.whatwg.org/#double-dot-path-segment
 bool is_double_dot(std::string_view s) {
   return s == ".." || iequals(s, ".%2e") || iequals(s, "%2e.") || iequals(s, "%2e%2e");
 }
