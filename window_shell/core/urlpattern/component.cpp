@@ -9,6 +9,8 @@ namespace zs {
 namespace urlpattern_detail {
 namespace {
 
+// URL Pattern Standard, 2.2 Converting part lists to regular expressions, "generate a regular expression and
+// name list": https://urlpattern.spec.whatwg.org/#generate-a-regular-expression-and-name-list
 // Builds the standard's regular expression from the parts. `piece` turns
 // each piece of ECMAScript syntax into the target syntax (the identity for
 // the ECMAScript text itself); `pcre2` selects the PCRE2 form of an
@@ -16,9 +18,12 @@ namespace {
 template <typename Piece>
 std::string generate_regular_expression(const std::vector<part>& parts, const pattern_options& options,
                                         std::vector<std::string>* names, Piece piece, bool pcre2) {
+  // 1.
   std::string out = "^";
+  // 3.
   for (const part& p : parts) {
     auto modifier = std::string(modifier_text(p.modifier));
+    // 3.1.
     if (p.type == part_type::fixed_text) {
       if (p.modifier == part_modifier::none)
         out += piece(escape_regexp_string(p.value));
@@ -26,7 +31,9 @@ std::string generate_regular_expression(const std::vector<part>& parts, const pa
         out += "(?:" + piece(escape_regexp_string(p.value)) + ")" + modifier;
       continue;
     }
+    // 3.3.
     if (names) names->push_back(p.name);
+    // 3.4.-3.6.
     std::string value = p.value;
     if (p.type == part_type::segment_wildcard)
       value = segment_wildcard_regexp(options);
@@ -36,7 +43,9 @@ std::string generate_regular_expression(const std::vector<part>& parts, const pa
     const std::string prefix = piece(escape_regexp_string(p.prefix));
     const std::string suffix = piece(escape_regexp_string(p.suffix));
     const bool simple = p.modifier == part_modifier::none || p.modifier == part_modifier::optional;
+    // 3.7.
     if (p.prefix.empty() && p.suffix.empty()) {
+      // 3.7.1.
       if (pcre2 && p.modifier == part_modifier::optional) {
         // ECMAScript refuses an optional iteration that matches the empty
         // string, so the group stays unset; the callout refuses it for PCRE2.
@@ -44,15 +53,19 @@ std::string generate_regular_expression(const std::vector<part>& parts, const pa
       } else if (simple) {
         out += "(" + value + ")" + modifier;
       } else {
+        // 3.7.2.
         out += "((?:" + value + ")" + modifier + ")";
       }
     } else if (simple) {
+      // 3.8.
       out += "(?:" + prefix + "(" + value + ")" + suffix + ")" + modifier;
     } else {
+      // 3.11.-3.23.
       out += "(?:" + prefix + "((?:" + value + ")(?:" + suffix + prefix + "(?:" + value + "))*)" + suffix + ")";
       if (p.modifier == part_modifier::zero_or_more) out += "?";
     }
   }
+  // 4.
   out += "$";
   return out;
 }
@@ -107,18 +120,24 @@ url_pattern_component::~url_pattern_component() {
   if (code_) pcre2_code_free(static_cast<pcre2_code*>(code_));
 }
 
+// URL Pattern Standard, 1.5 Internals, "compile a component": https://urlpattern.spec.whatwg.org/#compile-a-component
 result<std::shared_ptr<const url_pattern_component>> url_pattern_component::compile(
     std::string_view input, const urlpattern_detail::encoding_callback& encode,
     const urlpattern_detail::pattern_options& options) {
   using namespace urlpattern_detail;
+  // 1.
   ZS_TRY(parts, parse_pattern_string(input, options, encode));
   std::shared_ptr<url_pattern_component> c(new url_pattern_component());
+  // 2.
   c->regexp_text_ = generate_regular_expression(
       *parts, options, &c->group_names_, [](std::string piece) { return piece; }, false);
+  // 7.
   c->pattern_string_ = generate_pattern_string(*parts, options);
+  // 8.-9.
   for (const part& p : *parts)
     if (p.type == part_type::regexp) c->has_regexp_groups_ = true;
   if (!options.ignore_case) classify_shape(*parts, c->shape_, c->head_, c->tail_);
+  // 3.-6. PCRE2 compiles the expression in its own syntax, translated piece by piece.
   const int total_groups = static_cast<int>(count_capturing_groups(c->regexp_text_));
   std::optional<error> bad_piece;
   auto translated_text = generate_regular_expression(
@@ -149,6 +168,7 @@ result<std::shared_ptr<const url_pattern_component>> url_pattern_component::comp
   // same expression under the same limits.
   pcre2_jit_compile(re, PCRE2_JIT_COMPLETE);
   c->code_ = re;
+  // 10.
   return std::shared_ptr<const url_pattern_component>(std::move(c));
 }
 
@@ -203,6 +223,8 @@ bool url_pattern_component::test(std::string_view input) const {
                      urlpattern_detail::shared_match_context()) >= 0;
 }
 
+// RegExpBuiltinExec, and the groups of URL Pattern Standard, 1.5 Internals, "create a component match result":
+// https://urlpattern.spec.whatwg.org/#create-a-component-match-result
 component_match url_pattern_component::match(std::string_view input) const {
   auto* re = static_cast<pcre2_code*>(code_);
   component_match out;
