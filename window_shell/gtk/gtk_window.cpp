@@ -12,6 +12,7 @@
 #include "window_shell/core/window_settings/window_limits.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/gtk/glib_ownership.hpp"
+#include "window_shell/gtk/rendering_path.hpp"
 #include "window_shell/gtk/web_process_recovery.hpp"
 #include "window_shell/gtk/window_commands.hpp"
 
@@ -109,6 +110,10 @@ class gtk_native_window final : public native_window {
     gobject_ptr<WebKitSettings> web_settings(webkit_settings_new());
     if (s.user_agent) webkit_settings_set_user_agent(web_settings.get(), s.user_agent->c_str());
     if (s.devtools) webkit_settings_set_enable_developer_extras(web_settings.get(), *s.devtools);
+    // Without a GPU the GL path is a software rasteriser: drawing on the
+    // processor directly is faster and smaller.
+    if (software_rendering_only())
+      webkit_settings_set_hardware_acceleration_policy(web_settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     auto* view_object =
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content.get(), "settings",
