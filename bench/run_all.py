@@ -60,7 +60,8 @@ def run_startup(build, rounds):
         for name, label in (("zolvi", "zolvi"), ("chromium", "Chromium --app")):
             row(f"{what.format(rounds)}, {label}", "floor program", f["floor"][key], f[name][key], "s",
                 limits[key] if name == "zolvi" else None, load=load)
-    for key, what, limit in (("pss", "summed PSS", 0.85), ("rss", "summed RSS, for information", None)):
+    for key, what, limit in (("pss", "summed PSS", 0.85), ("rss", "summed RSS, for information", None),
+                             ("uss", "summed unique set, for information", None)):
         for name, label in (("zolvi", "zolvi"), ("chromium", "Chromium --app")):
             row(f"peak memory of all its processes, {what} (median of {rounds}), {label} "
                 f"({f[name]['processes']} processes)", f"floor program ({f['floor']['processes']} processes)",
@@ -79,6 +80,8 @@ def run_service(build, test_build, rounds):
             ("pss", "peak memory with the two service windows after a log-in, summed PSS", "MiB", 2**20, 0.85),
             ("settled_pss", "memory with the two service windows once settled, summed PSS", "MiB", 2**20, None),
             ("rss", "peak memory with the two service windows, summed RSS, for information", "MiB", 2**20, None),
+            ("uss", "peak memory with the two service windows, summed unique set, for information", "MiB", 2**20,
+             None),
             ("first_frame", "large page: navigation to its first frame after the load", "s", 1, 1.0),
             ("scroll", "large page: scrolled to the end, one screen per frame", "s", 1, 1.0),
             ("large_cpu", "large page: processor time of all processes, load and scroll", "s", 1, 1.0)):

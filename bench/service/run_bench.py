@@ -148,8 +148,8 @@ def _large_report(standin, token):
 def _after_two_windows(case, sampler, open_large):
     """Both service windows are loaded: settle, take memory, open the large page."""
     time.sleep(SETTLE_SECONDS)
-    memory = {"pss": sampler.peak_pss, "rss": sampler.peak_rss, "settled_pss": sampler.last_pss,
-              "settled_rss": sampler.last_rss}
+    memory = {"pss": sampler.peak_pss, "rss": sampler.peak_rss, "uss": sampler.peak_uss,
+              "settled_pss": sampler.last_pss, "settled_rss": sampler.last_rss}
     token = os.urandom(6).hex()
     cpu_before = sampler.cpu_seconds()
     open_large(f"https://{CHAT_HOST}{LARGE_PATH}?token={token}")
@@ -211,7 +211,7 @@ def measure_floor(binary, extra_env):
             proc.wait(10)
 
 
-KEYS = ("pss", "settled_pss", "rss", "first_frame", "scroll", "frames", "large_cpu", "longest")
+KEYS = ("pss", "settled_pss", "rss", "uss", "first_frame", "scroll", "frames", "large_cpu", "longest")
 
 
 def service_figures(zolvi, floor, rounds, log=print, variants=None):
@@ -236,7 +236,8 @@ def service_figures(zolvi, floor, rounds, log=print, variants=None):
             results[name]["load"].append(load)
             shape[name] = (m["viewport"], m["rows"], m["images"], m["processes"])
             log(f"  round {round_number} {name:<14} pss {m['pss'] / 2**20:.1f} MiB (settled "
-                f"{m['settled_pss'] / 2**20:.1f})  rss {m['rss'] / 2**20:.1f} MiB  first frame "
+                f"{m['settled_pss'] / 2**20:.1f})  rss {m['rss'] / 2**20:.1f} MiB  uss {m['uss'] / 2**20:.1f} MiB  "
+                f"first frame "
                 f"{m['first_frame']:.3f} s  scroll {m['scroll']:.3f} s in {m['frames']} frames  "
                 f"cpu {m['large_cpu']:.2f} s  load {load:.1f}")
         order = order[1:] + order[:1]
@@ -263,6 +264,7 @@ def main():
     for key, label, scale in (("pss", "peak memory, two windows, summed PSS (MiB)", 2**20),
                               ("settled_pss", "settled memory, two windows, summed PSS (MiB)", 2**20),
                               ("rss", "peak memory, two windows, summed RSS (MiB)", 2**20),
+                              ("uss", "peak memory, two windows, summed USS (MiB)", 2**20),
                               ("first_frame", "large page, navigation to first frame (s)", 1),
                               ("scroll", "large page, scroll to the end (s)", 1),
                               ("frames", "large page, frames of the scroll", 1),

@@ -139,29 +139,39 @@ def _stat_fields(pid):
     return stat[stat.rindex(b")") + 2:].split()
 
 
+MEMORY_FIELDS = ("Pss", "Rss", "Private_Clean", "Private_Dirty")
+
+
 def memory_bytes(pid):
-    """(proportional, resident) bytes of one process. The proportional set
-    size charges a page shared by N processes 1/N to each, so the sum over a
-    run's processes counts the engine's shared libraries once; summed resident
-    memory counts them once per process and is kept as a second figure."""
+    """(proportional, resident, unique) bytes of one process. The proportional
+    set size charges a page shared by N processes 1/N to each, so the sum over
+    a run's processes counts the engine's shared libraries once; summed
+    resident memory counts them once per process and is kept as a second
+    figure. A library page is also shared with any other program on the
+    machine that maps it (another engine's test run), which lowers the PSS of
+    both: the unique set (pages no other process maps) is the third figure,
+    the one no other program can move."""
     try:
         with open(f"/proc/{pid}/smaps_rollup", "rb") as f:
             text = f.read()
     except OSError:
-        return 0, 0
-    pss = re.search(rb"^Pss:\s+(\d+) kB", text, re.M)
-    rss = re.search(rb"^Rss:\s+(\d+) kB", text, re.M)
-    return (int(pss.group(1)) * 1024 if pss else 0), (int(rss.group(1)) * 1024 if rss else 0)
+        return 0, 0, 0
+    values = {}
+    for field in MEMORY_FIELDS:
+        found = re.search(rb"^" + field.encode() + rb":\s+(\d+) kB", text, re.M)
+        values[field] = int(found.group(1)) * 1024 if found else 0
+    return values["Pss"], values["Rss"], values["Private_Clean"] + values["Private_Dirty"]
 
 
 def tree_memory(pids):
-    """Summed (proportional, resident) bytes of the given processes."""
-    pss = rss = 0
+    """Summed (proportional, resident, unique) bytes of the given processes."""
+    pss = rss = uss = 0
     for pid in pids:
-        p, r = memory_bytes(pid)
+        p, r, u = memory_bytes(pid)
         pss += p
         rss += r
-    return pss, rss
+        uss += u
+    return pss, rss, uss
 
 
 class session_bus:
@@ -189,13 +199,14 @@ class tree_sampler:
     """Reads the memory of all a run's processes every SAMPLE_SECONDS on a
     thread of its own, from start() to stop(): the peak of their summed
     proportional set size, the peak of their summed resident memory, and the
-    last sum of each (what the run holds once it has settled)."""
+    last sum of each (what the run holds once it has settled); the same for
+    the unique set."""
 
     SAMPLE_SECONDS = 0.03
 
     def __init__(self, run):
         self.run = run
-        self.peak_pss = self.peak_rss = self.last_pss = self.last_rss = 0
+        self.peak_pss = self.peak_rss = self.peak_uss = self.last_pss = self.last_rss = self.last_uss = 0
         self.seen = set()
         self._stop = threading.Event()
         self._thread = threading.Thread(target=self._loop, daemon=True)
@@ -212,11 +223,12 @@ class tree_sampler:
 
     def sample(self):
         members = self.run.members()
-        pss, rss = tree_memory(members)
+        pss, rss, uss = tree_memory(members)
         with self._lock:
             self.seen.update(members)
             self.peak_pss, self.peak_rss = max(self.peak_pss, pss), max(self.peak_rss, rss)
-            self.last_pss, self.last_rss = pss, rss
+            self.peak_uss = max(self.peak_uss, uss)
+            self.last_pss, self.last_rss, self.last_uss = pss, rss, uss
         return members
 
     def cpu_seconds(self):
@@ -231,8 +243,8 @@ class tree_sampler:
 def measure_external(cmd, env, watcher):
     """Seconds from the start to the first painted frame, processor seconds
     all the run's processes had used by then, the peaks of their summed
-    proportional and resident memory in bytes, and how many processes the run
-    had."""
+    proportional, resident and unique memory in bytes, and how many processes
+    the run had."""
     bus = session_bus(env)
     run = run_processes()
     env = dict(env, DBUS_SESSION_BUS_ADDRESS=bus.address, **{run.name: run.value})
@@ -277,7 +289,7 @@ def measure_external(cmd, env, watcher):
         if proc and proc.poll() is None:
             raise RuntimeError(f"{os.path.basename(cmd[0])} outlived SIGKILL")
     return {"paint": painted["at"] - started, "cpu": cpu_at_paint, "pss": sampler.peak_pss,
-            "rss": sampler.peak_rss, "processes": len(sampler.seen)}
+            "rss": sampler.peak_rss, "uss": sampler.peak_uss, "processes": len(sampler.seen)}
 
 
 class _quiet_handler(http.server.SimpleHTTPRequestHandler):
@@ -336,7 +348,8 @@ def startup_figures(build, rounds, log=print, programs=("floor", "zolvi", "chrom
     chosen = {name: known[name] for name in programs}
     for name, (base, extra) in (variants or {}).items():
         chosen[name] = (known[base][0], extra)
-    results = {name: {"paint": [], "cpu": [], "pss": [], "rss": [], "load": [], "processes": 0} for name in chosen}
+    results = {name: {"paint": [], "cpu": [], "pss": [], "rss": [], "uss": [], "load": [], "processes": 0}
+               for name in chosen}
     try:
         order = list(chosen)
         for round_number in range(rounds + 1):
@@ -348,12 +361,12 @@ def startup_figures(build, rounds, log=print, programs=("floor", "zolvi", "chrom
                     continue
                 load = os.getloadavg()[0]
                 r = results[name]
-                for key in ("paint", "cpu", "pss", "rss"):
+                for key in ("paint", "cpu", "pss", "rss", "uss"):
                     r[key].append(m[key])
                 r["load"].append(load)
                 r["processes"] = max(r["processes"], m["processes"])
                 log(f"  round {round_number} {name:<14} paint {m['paint']:.3f} s  cpu {m['cpu']:.3f} s  "
-                    f"pss {m['pss'] / 2**20:.1f} MiB  rss {m['rss'] / 2**20:.1f} MiB  "
+                    f"pss {m['pss'] / 2**20:.1f} MiB  rss {m['rss'] / 2**20:.1f} MiB  uss {m['uss'] / 2**20:.1f} MiB  "
                     f"({m['processes']} processes)  load {load:.1f}")
             order = order[1:] + order[:1]
     finally:
@@ -366,6 +379,7 @@ def startup_figures(build, rounds, log=print, programs=("floor", "zolvi", "chrom
     return {name: {"paint": min(r["paint"]), "paint_median": statistics.median(r["paint"]),
                    "cpu": min(r["cpu"]), "cpu_median": statistics.median(r["cpu"]),
                    "pss": statistics.median(r["pss"]), "rss": statistics.median(r["rss"]),
+                   "uss": statistics.median(r["uss"]),
                    "paint_runs": r["paint"], "cpu_runs": r["cpu"], "pss_runs": r["pss"],
                    "load": (min(r["load"]), statistics.median(r["load"]), max(r["load"])),
                    "processes": r["processes"]}
@@ -437,7 +451,8 @@ def main():
                               ("cpu", "processor time to first frame, least (s)", 1),
                               ("cpu_median", "processor time to first frame, median (s)", 1),
                               ("pss", "peak memory, summed PSS, median (MiB)", 2**20),
-                              ("rss", "peak memory, summed RSS, median (MiB)", 2**20)):
+                              ("rss", "peak memory, summed RSS, median (MiB)", 2**20),
+                              ("uss", "peak memory, summed USS, median (MiB)", 2**20)):
         f = floor[key] / scale
         print(f"{label:<44}{f:>10.3f}" + "".join(f"{figures[n][key] / scale:>16.3f}{figures[n][key] / scale / f:>8.3f}"
                                                    for n in names))
