@@ -60,6 +60,8 @@ def run_startup(build, rounds):
         for name, label in (("zolvi", "zolvi"), ("chromium", "Chromium --app")):
             row(f"{what.format(rounds)}, {label}", "floor program", f["floor"][key], f[name][key], "s",
                 limits[key] if name == "zolvi" else None, load=load)
+    row(f"processor time per second after that frame, the page at rest (median of {rounds}), zolvi", "floor program",
+        f["floor"]["idle"], f["zolvi"]["idle"], "cores", None, load=load)
     for key, what, limit in (("pss", "summed PSS", 0.85), ("rss", "summed RSS, for information", None),
                              ("uss", "summed unique set, for information", None)):
         for name, label in (("zolvi", "zolvi"), ("chromium", "Chromium --app")):

@@ -243,8 +243,9 @@ class tree_sampler:
 def measure_external(cmd, env, watcher):
     """Seconds from the start to the first painted frame, processor seconds
     all the run's processes had used by then, the peaks of their summed
-    proportional, resident and unique memory in bytes, and how many processes
-    the run had."""
+    proportional, resident and unique memory in bytes, the processor seconds
+    per second they used after the frame (the shown page at rest), and how
+    many processes the run had."""
     bus = session_bus(env)
     run = run_processes()
     env = dict(env, DBUS_SESSION_BUS_ADDRESS=bus.address, **{run.name: run.value})
@@ -279,7 +280,11 @@ def measure_external(cmd, env, watcher):
                 raise RuntimeError(f"{os.path.basename(cmd[0])} ended with {proc.returncode} before painting")
             if cpu_at_paint is None and "at" in painted:
                 cpu_at_paint = sampler.cpu_seconds()
+                paint_seen = time.monotonic()
             time.sleep(0.01)
+        # What the shown page costs while nobody does anything: processor
+        # time per second from the first frame to the end of the window.
+        idle_load = (sampler.cpu_seconds() - cpu_at_paint) / max(1e-3, time.monotonic() - paint_seen)
     finally:
         sampler.stop()
         run.end()
@@ -289,7 +294,7 @@ def measure_external(cmd, env, watcher):
         if proc and proc.poll() is None:
             raise RuntimeError(f"{os.path.basename(cmd[0])} outlived SIGKILL")
     return {"paint": painted["at"] - started, "cpu": cpu_at_paint, "pss": sampler.peak_pss,
-            "rss": sampler.peak_rss, "uss": sampler.peak_uss, "processes": len(sampler.seen)}
+            "rss": sampler.peak_rss, "uss": sampler.peak_uss, "idle": idle_load, "processes": len(sampler.seen)}
 
 
 class _quiet_handler(http.server.SimpleHTTPRequestHandler):
@@ -348,7 +353,7 @@ def startup_figures(build, rounds, log=print, programs=("floor", "zolvi", "chrom
     chosen = {name: known[name] for name in programs}
     for name, (base, extra) in (variants or {}).items():
         chosen[name] = (known[base][0], extra)
-    results = {name: {"paint": [], "cpu": [], "pss": [], "rss": [], "uss": [], "load": [], "processes": 0}
+    results = {name: {"paint": [], "cpu": [], "pss": [], "rss": [], "uss": [], "idle": [], "load": [], "processes": 0}
                for name in chosen}
     try:
         order = list(chosen)
@@ -361,12 +366,13 @@ def startup_figures(build, rounds, log=print, programs=("floor", "zolvi", "chrom
                     continue
                 load = os.getloadavg()[0]
                 r = results[name]
-                for key in ("paint", "cpu", "pss", "rss", "uss"):
+                for key in ("paint", "cpu", "pss", "rss", "uss", "idle"):
                     r[key].append(m[key])
                 r["load"].append(load)
                 r["processes"] = max(r["processes"], m["processes"])
                 log(f"  round {round_number} {name:<14} paint {m['paint']:.3f} s  cpu {m['cpu']:.3f} s  "
                     f"pss {m['pss'] / 2**20:.1f} MiB  rss {m['rss'] / 2**20:.1f} MiB  uss {m['uss'] / 2**20:.1f} MiB  "
+                    f"at rest {m['idle']:.2f} cores  "
                     f"({m['processes']} processes)  load {load:.1f}")
             order = order[1:] + order[:1]
     finally:
@@ -379,7 +385,7 @@ def startup_figures(build, rounds, log=print, programs=("floor", "zolvi", "chrom
     return {name: {"paint": min(r["paint"]), "paint_median": statistics.median(r["paint"]),
                    "cpu": min(r["cpu"]), "cpu_median": statistics.median(r["cpu"]),
                    "pss": statistics.median(r["pss"]), "rss": statistics.median(r["rss"]),
-                   "uss": statistics.median(r["uss"]),
+                   "uss": statistics.median(r["uss"]), "idle": statistics.median(r["idle"]),
                    "paint_runs": r["paint"], "cpu_runs": r["cpu"], "pss_runs": r["pss"],
                    "load": (min(r["load"]), statistics.median(r["load"]), max(r["load"])),
                    "processes": r["processes"]}
@@ -452,7 +458,8 @@ def main():
                               ("cpu_median", "processor time to first frame, median (s)", 1),
                               ("pss", "peak memory, summed PSS, median (MiB)", 2**20),
                               ("rss", "peak memory, summed RSS, median (MiB)", 2**20),
-                              ("uss", "peak memory, summed USS, median (MiB)", 2**20)):
+                              ("uss", "peak memory, summed USS, median (MiB)", 2**20),
+                              ("idle", "processor at rest after the frame, median (cores)", 1)):
         f = floor[key] / scale
         print(f"{label:<44}{f:>10.3f}" + "".join(f"{figures[n][key] / scale:>16.3f}{figures[n][key] / scale / f:>8.3f}"
                                                    for n in names))
