@@ -291,8 +291,12 @@ def measure_external(cmd, env, watcher):
         watch.kill()
         watch.wait()
         bus.close()
-        if proc and proc.poll() is None:
-            raise RuntimeError(f"{os.path.basename(cmd[0])} outlived SIGKILL")
+        # A killed process may take a moment to become a zombie.
+        if proc:
+            try:
+                proc.wait(10)
+            except subprocess.TimeoutExpired:
+                raise RuntimeError(f"{os.path.basename(cmd[0])} outlived SIGKILL")
     return {"paint": painted["at"] - started, "cpu": cpu_at_paint, "pss": sampler.peak_pss,
             "rss": sampler.peak_rss, "uss": sampler.peak_uss, "idle": idle_load, "processes": len(sampler.seen)}
 
