@@ -39,7 +39,11 @@ RUN_TIMEOUT = 60.0
 
 def start_display():
     read_end, write_end = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+    # -br: a flat black root window. With the default woven one, or with the
+    # last frame of the run before left where a new window maps, a window the
+    # program has not drawn yet would already show "content" to the watcher.
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                             "-br"],
                             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""
