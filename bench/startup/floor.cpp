@@ -4,6 +4,8 @@
 // prints "painted N" per window, then "peak_rss_kib K" and exits. WINDOWS 0
 // shows one window and keeps it until the process is ended from outside, for
 // runs that watch the display and the process tree themselves.
+// The engine's settings can be changed from the environment
+// (engine_settings.hpp).
 #include <gtk/gtk.h>
 #include <sys/resource.h>
 #include <webkit2/webkit2.h>
@@ -15,6 +17,7 @@
 #include <map>
 #include <string>
 
+#include "engine_settings.hpp"
 #include "paint_probe.hpp"
 
 namespace {
@@ -43,6 +46,7 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
 }
 
 WebKitWebContext* context = nullptr;
+WebKitSettings* view_settings = nullptr;
 void open_window();
 
 void on_destroy(GtkWidget*, gpointer) {
@@ -74,8 +78,8 @@ void open_window() {
   webkit_user_script_unref(user_script);
   webkit_user_content_manager_register_script_message_handler(content, "bench");
   g_signal_connect(content, "script-message-received::bench", G_CALLBACK(on_message), nullptr);
-  auto* view =
-      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
+  auto* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
+                                       "settings", view_settings, nullptr));
   g_object_unref(content);
   auto* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "floor");
@@ -105,6 +109,7 @@ int main(int argc, char** argv) {
   auto* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, "zolvi");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "zolvi");
+  view_settings = zs_bench::settings_from_environment(context);
   open_window();
   gtk_main();
   rusage usage{};

@@ -39,19 +39,19 @@ constexpr int min_differing = 40;
 // Nine rows across the middle three fifths are read rather than the whole
 // middle: one frame's content always crosses some of them, and the watcher
 // must not take from the programs it times the processor time it measures.
+//
+// Each row is read by one request, which the server answers from one moment;
+// the rows are not. So a row's pixels are compared with that row's first
+// pixel only: a window that is being filled with one flat colour between two
+// rows' requests (black, then white) shows no content in any single row.
 bool shows_content(Display* display, Window window, const XWindowAttributes& attributes) {
   const int x = attributes.width / 5, w = attributes.width * 3 / 5;
-  unsigned long first = 0;
-  bool have_first = false;
   int differing = 0;
   for (int band = 1; band <= 9 && differing < min_differing; ++band) {
     const int y = attributes.height / 5 + attributes.height * 3 / 5 * band / 10;
     XImage* image = XGetImage(display, window, x, y, unsigned(w), 1, AllPlanes, ZPixmap);
     if (!image) return false;
-    if (!have_first) {
-      first = XGetPixel(image, 0, 0);
-      have_first = true;
-    }
+    const unsigned long first = XGetPixel(image, 0, 0);
     for (int column = 0; column < w && differing < min_differing; column += 3)
       if (XGetPixel(image, column, 0) != first) ++differing;
     XDestroyImage(image);

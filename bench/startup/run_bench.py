@@ -16,6 +16,7 @@ import argparse
 import functools
 import http.server
 import os
+import re
 import shutil
 import signal
 import statistics
@@ -25,7 +26,6 @@ import tempfile
 import threading
 import time
 
-PAGE_SIZE = os.sysconf("SC_PAGE_SIZE")
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 # Memory is read for this long from the start, and at least SETTLE_SECONDS
 # past the first painted frame: a web process keeps growing for some seconds
@@ -39,7 +39,11 @@ RUN_TIMEOUT = 60.0
 
 def start_display():
     read_end, write_end = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+    # -br: a flat black root window. With the default woven one, or with the
+    # last frame of the run before left where a new window maps, a window the
+    # program has not drawn yet would already show "content" to the watcher.
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                             "-br"],
                             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""
@@ -139,12 +143,39 @@ def _stat_fields(pid):
     return stat[stat.rindex(b")") + 2:].split()
 
 
-def resident_bytes(pid):
+MEMORY_FIELDS = ("Pss", "Rss", "Private_Clean", "Private_Dirty")
+
+
+def memory_bytes(pid):
+    """(proportional, resident, unique) bytes of one process. The proportional
+    set size charges a page shared by N processes 1/N to each, so the sum over
+    a run's processes counts the engine's shared libraries once; summed
+    resident memory counts them once per process and is kept as a second
+    figure. A library page is also shared with any other program on the
+    machine that maps it (another engine's test run), which lowers the PSS of
+    both: the unique set (pages no other process maps) is the third figure,
+    the one no other program can move."""
     try:
-        with open(f"/proc/{pid}/statm", "rb") as f:
-            return int(f.read().split()[1]) * PAGE_SIZE
-    except (OSError, IndexError, ValueError):
-        return 0
+        with open(f"/proc/{pid}/smaps_rollup", "rb") as f:
+            text = f.read()
+    except OSError:
+        return 0, 0, 0
+    values = {}
+    for field in MEMORY_FIELDS:
+        found = re.search(rb"^" + field.encode() + rb":\s+(\d+) kB", text, re.M)
+        values[field] = int(found.group(1)) * 1024 if found else 0
+    return values["Pss"], values["Rss"], values["Private_Clean"] + values["Private_Dirty"]
+
+
+def tree_memory(pids):
+    """Summed (proportional, resident, unique) bytes of the given processes."""
+    pss = rss = uss = 0
+    for pid in pids:
+        p, r, u = memory_bytes(pid)
+        pss += p
+        rss += r
+        uss += u
+    return pss, rss, uss
 
 
 class session_bus:
@@ -168,10 +199,57 @@ class session_bus:
         self.proc.wait(10)
 
 
+class tree_sampler:
+    """Reads the memory of all a run's processes every SAMPLE_SECONDS on a
+    thread of its own, from start() to stop(): the peak of their summed
+    proportional set size, the peak of their summed resident memory, and the
+    last sum of each (what the run holds once it has settled); the same for
+    the unique set."""
+
+    SAMPLE_SECONDS = 0.03
+
+    def __init__(self, run):
+        self.run = run
+        self.peak_pss = self.peak_rss = self.peak_uss = self.last_pss = self.last_rss = self.last_uss = 0
+        self.seen = set()
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._loop, daemon=True)
+        self._lock = threading.Lock()
+
+    def start(self):
+        self._thread.start()
+        return self
+
+    def _loop(self):
+        while not self._stop.is_set():
+            self.sample()
+            self._stop.wait(self.SAMPLE_SECONDS)
+
+    def sample(self):
+        members = self.run.members()
+        pss, rss, uss = tree_memory(members)
+        with self._lock:
+            self.seen.update(members)
+            self.peak_pss, self.peak_rss = max(self.peak_pss, pss), max(self.peak_rss, rss)
+            self.peak_uss = max(self.peak_uss, uss)
+            self.last_pss, self.last_rss, self.last_uss = pss, rss, uss
+        return members
+
+    def cpu_seconds(self):
+        return sum(cpu_seconds(pid) for pid in self.run.members())
+
+    def stop(self):
+        self._stop.set()
+        if self._thread.is_alive():
+            self._thread.join(5)
+
+
 def measure_external(cmd, env, watcher):
     """Seconds from the start to the first painted frame, processor seconds
-    all the run's processes had used by then, the peak of their summed
-    resident memory in bytes, and how many processes the run had."""
+    all the run's processes had used by then, the peaks of their summed
+    proportional, resident and unique memory in bytes, the processor seconds
+    per second they used after the frame (the shown page at rest), and how
+    many processes the run had."""
     bus = session_bus(env)
     run = run_processes()
     env = dict(env, DBUS_SESSION_BUS_ADDRESS=bus.address, **{run.name: run.value})
@@ -179,7 +257,8 @@ def measure_external(cmd, env, watcher):
                              DISPLAY=env["DISPLAY"]))
     painted = {}
     proc = None
-    seen, peak, cpu_at_paint = set(), 0, None
+    sampler = tree_sampler(run)
+    cpu_at_paint = None
     try:
         if not watch.stdout.readline().startswith("ready"):
             raise RuntimeError("the paint watcher did not start")
@@ -194,6 +273,7 @@ def measure_external(cmd, env, watcher):
         proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                 start_new_session=True)
         run.roots.add(proc.pid)
+        sampler.start()
         while True:
             now = time.monotonic()
             if "at" in painted and now > max(painted["at"] + SETTLE_SECONDS, started + WINDOW_SECONDS):
@@ -202,20 +282,27 @@ def measure_external(cmd, env, watcher):
                 raise RuntimeError(f"{os.path.basename(cmd[0])}: no painted frame within {RUN_TIMEOUT:.0f} s")
             if proc.poll() is not None and "at" not in painted:
                 raise RuntimeError(f"{os.path.basename(cmd[0])} ended with {proc.returncode} before painting")
-            members = run.members()
-            seen.update(members)
-            peak = max(peak, sum(resident_bytes(pid) for pid in members))
             if cpu_at_paint is None and "at" in painted:
-                cpu_at_paint = sum(cpu_seconds(pid) for pid in members)
-            time.sleep(0.03)
+                cpu_at_paint = sampler.cpu_seconds()
+                paint_seen = time.monotonic()
+            time.sleep(0.01)
+        # What the shown page costs while nobody does anything: processor
+        # time per second from the first frame to the end of the window.
+        idle_load = (sampler.cpu_seconds() - cpu_at_paint) / max(1e-3, time.monotonic() - paint_seen)
     finally:
+        sampler.stop()
         run.end()
         watch.kill()
         watch.wait()
         bus.close()
-        if proc and proc.poll() is None:
-            raise RuntimeError(f"{os.path.basename(cmd[0])} outlived SIGKILL")
-    return painted["at"] - started, cpu_at_paint, peak, len(seen)
+        # A killed process may take a moment to become a zombie.
+        if proc:
+            try:
+                proc.wait(10)
+            except subprocess.TimeoutExpired:
+                raise RuntimeError(f"{os.path.basename(cmd[0])} outlived SIGKILL")
+    return {"paint": painted["at"] - started, "cpu": cpu_at_paint, "pss": sampler.peak_pss,
+            "rss": sampler.peak_rss, "uss": sampler.peak_uss, "idle": idle_load, "processes": len(sampler.seen)}
 
 
 class _quiet_handler(http.server.SimpleHTTPRequestHandler):
@@ -251,48 +338,64 @@ def program_env(display, home):
                 XDG_CACHE_HOME=os.path.join(home, "cache"))
 
 
-def startup_figures(build, rounds, log=print):
+def startup_figures(build, rounds, log=print, programs=("floor", "zolvi", "chromium"), variants=None):
     """Medians over ROUNDS runs of each program, alternated so that load on a
     shared machine falls on all of them alike; one unmeasured warm-up run each
     first, so every measured run starts with warm files and an existing
-    profile, as a user's second start would."""
+    profile, as a user's second start would.
+
+    VARIANTS maps a name to (program, {variable: value}): the named program
+    started with those variables added, measured in the same rotation (how a
+    setting of the engine is weighed against the floor of the same run)."""
     dist = os.path.join(build, "frontend", "dist")
     watcher = os.path.join(build, "bench", "zs_bench_paint_watch")
     xvfb, display = start_display()
     server = serve_dist(dist)
     homes = tempfile.mkdtemp(prefix="zolvi-startup-bench-")
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
-    programs = {
-        "floor": ([os.path.join(build, "bench", "zs_bench_floor"), dist, "0"], os.path.join(homes, "floor")),
-        "zolvi": ([os.path.join(build, "zolvi")], os.path.join(homes, "zolvi")),
-        "chromium": (chromium_command(url, os.path.join(homes, "chromium-profile")), os.path.join(homes, "chromium")),
+    known = {
+        "floor": ([os.path.join(build, "bench", "zs_bench_floor"), dist, "0"], {}),
+        "zolvi": ([os.path.join(build, "zolvi")], {}),
+        "chromium": (chromium_command(url, os.path.join(homes, "chromium-profile")), {}),
     }
-    results = {name: {"paint": [], "cpu": [], "rss": [], "processes": 0} for name in programs}
+    chosen = {name: known[name] for name in programs}
+    for name, (base, extra) in (variants or {}).items():
+        chosen[name] = (known[base][0], extra)
+    results = {name: {"paint": [], "cpu": [], "pss": [], "rss": [], "uss": [], "idle": [], "load": [], "processes": 0}
+               for name in chosen}
     try:
-        order = list(programs)
+        order = list(chosen)
         for round_number in range(rounds + 1):
             for name in order:
-                cmd, home = programs[name]
-                paint, cpu, rss, processes = measure_external(cmd, program_env(display, home), watcher)
+                cmd, extra = chosen[name]
+                env = dict(program_env(display, os.path.join(homes, name)), **extra)
+                m = measure_external(cmd, env, watcher)
                 if round_number == 0:
                     continue
-                results[name]["paint"].append(paint)
-                results[name]["cpu"].append(cpu)
-                results[name]["rss"].append(rss)
-                results[name]["processes"] = max(results[name]["processes"], processes)
-                log(f"  round {round_number} {name:<9} paint {paint:.3f} s  cpu {cpu:.3f} s  peak {rss / 2**20:.1f} MiB "
-                    f"({processes} processes)")
+                load = os.getloadavg()[0]
+                r = results[name]
+                for key in ("paint", "cpu", "pss", "rss", "uss", "idle"):
+                    r[key].append(m[key])
+                r["load"].append(load)
+                r["processes"] = max(r["processes"], m["processes"])
+                log(f"  round {round_number} {name:<14} paint {m['paint']:.3f} s  cpu {m['cpu']:.3f} s  "
+                    f"pss {m['pss'] / 2**20:.1f} MiB  rss {m['rss'] / 2**20:.1f} MiB  uss {m['uss'] / 2**20:.1f} MiB  "
+                    f"at rest {m['idle']:.2f} cores  "
+                    f"({m['processes']} processes)  load {load:.1f}")
             order = order[1:] + order[:1]
     finally:
         server.shutdown()
         xvfb.terminate()
         xvfb.wait()
         shutil.rmtree(homes, ignore_errors=True)
-    # Other work on a shared machine only ever adds time, so the fastest start
-    # is the steadiest figure to compare; memory is taken at its median.
+    # Other work on a shared machine only ever adds time: the fastest start is
+    # given beside the median; memory is taken at its median.
     return {name: {"paint": min(r["paint"]), "paint_median": statistics.median(r["paint"]),
                    "cpu": min(r["cpu"]), "cpu_median": statistics.median(r["cpu"]),
-                   "rss": statistics.median(r["rss"]), "paint_runs": r["paint"], "rss_runs": r["rss"],
+                   "pss": statistics.median(r["pss"]), "rss": statistics.median(r["rss"]),
+                   "uss": statistics.median(r["uss"]), "idle": statistics.median(r["idle"]),
+                   "paint_runs": r["paint"], "cpu_runs": r["cpu"], "pss_runs": r["pss"],
+                   "load": (min(r["load"]), statistics.median(r["load"]), max(r["load"])),
                    "processes": r["processes"]}
             for name, r in results.items()}
 
@@ -334,22 +437,42 @@ def churn_figures(build, rounds):
     return {name: {key: statistics.median(values) for key, values in r.items()} for name, r in results.items()}
 
 
+def parse_variant(text):
+    """NAME=PROGRAM:VAR=VALUE[,VAR=VALUE...], e.g.
+    floor-no-dmabuf=floor:WEBKIT_DISABLE_DMABUF_RENDERER=1"""
+    name, _, rest = text.partition("=")
+    program, _, assignments = rest.partition(":")
+    extra = dict(a.split("=", 1) for a in assignments.split(",") if a)
+    return name, (program, extra)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build")
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--programs", default="floor,zolvi,chromium")
+    parser.add_argument("--variant", action="append", default=[], type=parse_variant,
+                        help="NAME=PROGRAM:VAR=VALUE,...: a program with variables added, in the same rotation")
     parser.add_argument("--churn", action="store_true")
     args = parser.parse_args()
-    figures = startup_figures(args.build, args.rounds)
+    figures = startup_figures(args.build, args.rounds, programs=args.programs.split(","),
+                              variants=dict(args.variant))
     floor = figures["floor"]
-    print(f"{'measure':<44}{'floor':>10}{'zolvi':>10}{'ratio':>8}{'chromium':>10}{'ratio':>8}")
+    names = [n for n in figures if n != "floor"]
+    print(f"{'measure':<44}{'floor':>10}" + "".join(f"{n:>16}{'ratio':>8}" for n in names))
     for key, label, scale in (("paint", "start-up to first painted frame, fastest (s)", 1),
                               ("paint_median", "start-up to first painted frame, median (s)", 1),
                               ("cpu", "processor time to first frame, least (s)", 1),
                               ("cpu_median", "processor time to first frame, median (s)", 1),
-                              ("rss", "peak memory, process tree, median (MiB)", 2**20)):
-        f, z, c = floor[key] / scale, figures["zolvi"][key] / scale, figures["chromium"][key] / scale
-        print(f"{label:<44}{f:>10.3f}{z:>10.3f}{z / f:>8.3f}{c:>10.3f}{c / f:>8.3f}")
+                              ("pss", "peak memory, summed PSS, median (MiB)", 2**20),
+                              ("rss", "peak memory, summed RSS, median (MiB)", 2**20),
+                              ("uss", "peak memory, summed USS, median (MiB)", 2**20),
+                              ("idle", "processor at rest after the frame, median (cores)", 1)):
+        f = floor[key] / scale
+        print(f"{label:<44}{f:>10.3f}" + "".join(f"{figures[n][key] / scale:>16.3f}{figures[n][key] / scale / f:>8.3f}"
+                                                   for n in names))
+    low, median, high = floor["load"]
+    print(f"load average (1 min) during the floor's runs: {low:.1f} to {high:.1f}, median {median:.1f}")
     if args.churn:
         churn = churn_figures(args.build, args.rounds)
         print(f"{'measure (in-process harness)':<44}{'floor':>10}{'shell':>10}{'ratio':>8}")
