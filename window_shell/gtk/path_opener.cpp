@@ -49,15 +49,13 @@ bool show_in_file_manager(const std::string& uri) {
 class gio_path_opener final : public path_opener {
  public:
   status open_path(const std::string& path, const std::optional<std::string>& program) override {
-    auto uri = existing_file_uri(path);
-    if (!uri.ok()) return uri.failure();
+    ZS_TRY(uri, existing_file_uri(path));
     if (!program) return launch_default_for_uri(uri.value());
     return spawn_with_argument(*program, path);
   }
 
   status reveal_item_in_dir(const std::string& path) override {
-    auto uri = existing_file_uri(path);
-    if (!uri.ok()) return uri.failure();
+    ZS_TRY(uri, existing_file_uri(path));
     if (show_in_file_manager(uri.value())) return success();
     gobject_ptr<GFile> file(g_file_new_for_path(path.c_str()));
     gobject_ptr<GFile> parent(g_file_get_parent(file.get()));
