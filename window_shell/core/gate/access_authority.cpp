@@ -1,8 +1,6 @@
 #include "window_shell/core/gate/access_authority.hpp"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 
 namespace zs {
 
@@ -46,22 +44,15 @@ std::optional<std::vector<command_grant>> access_authority::check_command_access
   }
   auto granted = granted_commands.find(command_key);
   if (granted == granted_commands.end()) return std::nullopt;
-  // The grants are judged first and copied once, into a list of the right
-  // size; a key has a handful of grants, so the judgements fit in one word.
+  // Each admitting grant is copied once, into a list made on the first one
+  // and big enough for all (a key has a handful of grants).
   const auto& grants = granted->second;
-  std::optional<std::vector<command_grant>> kept(std::in_place);
-  if (grants.size() > 64) {
-    for (const auto& grant : grants)
-      if (grant.admits(window_label, webview_label, origin)) kept->push_back(grant);
-  } else {
-    std::uint64_t admitted = 0;
-    for (std::size_t i = 0; i < grants.size(); ++i)
-      if (grants[i].admits(window_label, webview_label, origin)) admitted |= std::uint64_t{1} << i;
-    kept->reserve(static_cast<std::size_t>(std::popcount(admitted)));
-    for (std::size_t i = 0; i < grants.size(); ++i)
-      if (admitted >> i & 1) kept->push_back(grants[i]);
+  std::optional<std::vector<command_grant>> kept;
+  for (const auto& grant : grants) {
+    if (!grant.admits(window_label, webview_label, origin)) continue;
+    if (!kept) kept.emplace().reserve(grants.size());
+    kept->push_back(grant);
   }
-  if (kept->empty()) return std::nullopt;
   return kept;
 }
 

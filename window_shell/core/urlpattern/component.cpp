@@ -197,23 +197,19 @@ struct match_data_holder {
 
 }  // namespace
 
-bool url_pattern_component::test_by_shape(std::string_view input, bool& answer) const {
-  if (shape_ == shape::exact) {
-    answer = input == head_;
-    return true;
-  }
-  if (shape_ != shape::wildcard) return false;
+std::optional<bool> url_pattern_component::test_by_shape(std::string_view input) const {
+  if (shape_ == shape::exact) return input == head_;
+  if (shape_ != shape::wildcard) return std::nullopt;
   // "." matches any character but a line feed; the expression also refuses
   // a subject that is no UTF-8. Plain ASCII lines (every component of a
   // parsed URL) are compared; anything else goes to the expression.
   for (char ch : input)
-    if (static_cast<unsigned char>(ch) >= 0x80 || ch == '\n') return false;
-  answer = input.size() >= head_.size() + tail_.size() && input.starts_with(head_) && input.ends_with(tail_);
-  return true;
+    if (static_cast<unsigned char>(ch) >= 0x80 || ch == '\n') return std::nullopt;
+  return input.size() >= head_.size() + tail_.size() && input.starts_with(head_) && input.ends_with(tail_);
 }
 
 bool url_pattern_component::test(std::string_view input) const {
-  if (bool answer = false; test_by_shape(input, answer)) return answer;
+  if (auto answer = test_by_shape(input)) return *answer;
   auto* re = static_cast<pcre2_code*>(code_);
   thread_local match_data_holder holder;
   pcre2_match_data* md = holder.for_pattern(re);

@@ -55,7 +55,8 @@ class url_pattern_component {
   enum class shape { expression, exact, wildcard };
   shape shape_ = shape::expression;
   std::string head_, tail_;  // exact: head_ alone
-  bool test_by_shape(std::string_view input, bool& answer) const;
+  // The answer by comparison, or nothing when the expression must decide.
+  std::optional<bool> test_by_shape(std::string_view input) const;
 };
 
 }  // namespace zs

@@ -294,8 +294,9 @@ std::string input_of(const url& u, url_pattern_part part) {
 
 // Steps 13.4.-13.11. of "match" (below).
 std::array<std::string, url_pattern_part_count> inputs_of(const url& u) {
-  return {u.scheme,      u.username,   u.password,           u.hostname(),
-          u.port_text(), u.pathname(), u.query.value_or(""), u.fragment.value_or("")};
+  std::array<std::string, url_pattern_part_count> values;
+  for (std::size_t i = 0; i < url_pattern_part_count; ++i) values[i] = input_of(u, static_cast<url_pattern_part>(i));
+  return values;
 }
 
 }  // namespace

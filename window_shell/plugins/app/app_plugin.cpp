@@ -1,6 +1,7 @@
 // plugin:app|... : the application's name and versions.
 #include "window_shell/plugins/app/app_plugin.hpp"
 #include "window_shell/core/app/app_handle.hpp"
+#include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/shell_config.hpp"
 #include "window_shell/core/gate/permission_catalogue.hpp"
 

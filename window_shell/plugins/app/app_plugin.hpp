@@ -4,7 +4,6 @@
 #include <span>
 #include <string_view>
 
-#include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/plugin.hpp"
 
 namespace zs {

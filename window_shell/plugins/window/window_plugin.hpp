@@ -3,7 +3,6 @@
 #include <memory>
 #include <span>
 
-#include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/plugin.hpp"
 
 namespace zs {
