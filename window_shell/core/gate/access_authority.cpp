@@ -6,7 +6,7 @@ namespace zs {
 
 namespace {
 
-bool same_texts(const std::vector<zs::glob_pattern>& a, const std::vector<zs::glob_pattern>& b) {
+bool same_texts(const zs::label_patterns& a, const zs::label_patterns& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](const auto& x, const auto& y) { return x.text() == y.text(); });
 }

@@ -9,14 +9,19 @@ bool origin_matches(const call_origin& grant, const page_origin& call) {
   return grant.pattern->test(*call.remote_address);
 }
 
+const std::vector<glob_pattern>& label_patterns::none() {
+  static const std::vector<glob_pattern> empty;
+  return empty;
+}
+
+bool label_patterns::admits(std::string_view label) const {
+  return std::any_of(begin(), end(), [label](const glob_pattern& p) { return p.matches(label); });
+}
+
 bool command_grant::admits(std::string_view window_label, std::string_view webview_label,
                            const page_origin& origin) const {
   if (!origin_matches(call_origin, origin)) return false;
-  auto admits_label = [](std::string_view label) {
-    return [label](const glob_pattern& p) { return p.matches(label); };
-  };
-  return std::any_of(webview_patterns.begin(), webview_patterns.end(), admits_label(webview_label)) ||
-         std::any_of(window_patterns.begin(), window_patterns.end(), admits_label(window_label));
+  return webview_patterns.admits(webview_label) || window_patterns.admits(window_label);
 }
 
 }  // namespace zs

@@ -44,10 +44,33 @@ struct page_origin {
 // admits. A test that cannot be carried out is no match.
 bool origin_matches(const call_origin& grant, const page_origin& call);
 
+// The window or web-view label patterns of a grant. A grant is copied into
+// every call it admits and its patterns never change once compiled, so copies
+// share one list.
+class label_patterns {
+ public:
+  label_patterns() = default;
+  label_patterns(std::vector<glob_pattern> patterns)  // NOLINT: a list converts
+      : list_(std::make_shared<const std::vector<glob_pattern>>(std::move(patterns))) {}
+
+  const std::vector<glob_pattern>& list() const { return list_ ? *list_ : none(); }
+  auto begin() const { return list().begin(); }
+  auto end() const { return list().end(); }
+  std::size_t size() const { return list().size(); }
+  bool empty() const { return list().empty(); }
+  // This grant's copy holds no pattern any more; other copies keep theirs.
+  void clear() { list_.reset(); }
+  bool admits(std::string_view label) const;
+
+ private:
+  static const std::vector<glob_pattern>& none();
+  std::shared_ptr<const std::vector<glob_pattern>> list_;
+};
+
 struct command_grant {
   std::optional<std::uint64_t> scope_id;
-  std::vector<glob_pattern> window_patterns;
-  std::vector<glob_pattern> webview_patterns;
+  label_patterns window_patterns;
+  label_patterns webview_patterns;
   zs::call_origin call_origin;
 
   // The origin must match, then either a web-view pattern admits the web

@@ -16,7 +16,7 @@ std::vector<std::string> keys_of(const zs::command_grant_map& m) {
   return out;
 }
 
-std::vector<std::string> texts(const std::vector<zs::glob_pattern>& patterns) {
+std::vector<std::string> texts(const zs::label_patterns& patterns) {
   std::vector<std::string> out;
   for (const auto& p : patterns) out.push_back(p.text());
   return out;
