@@ -1,9 +1,8 @@
-// Where the bridge's transport spends its time, in plain WebKitGTK: the same
-// bare text round trip as the floor, run three ways, each timed by its page
-// over N awaited calls after 200 unmeasured ones (the host answers each at
-// once, as the floor does):
+// Where the bridge's transport spends its time, in plain WebKitGTK: the
+// floor's bare text round trip (floor.cpp with "text", from the page's own
+// world), run from script worlds instead, each timed over N awaited calls
+// after 200 unmeasured ones (the host answers each at once, as the floor does):
 //
-//   main_world  the page posts to a handler of its own world (the floor);
 //   own_world   a script of an isolated world posts to a handler of that
 //               world, with no page involved;
 //   relay       the page hands each call to an isolated world through a
@@ -11,7 +10,7 @@
 //               the answer back the same way (the shell's transport, with a
 //               few lines of script on each side instead of the shell's).
 //
-//   zs_bench_bridge_relay main_world|own_world|relay [N]
+//   zs_bench_bridge_relay own_world|relay [N]
 //
 // Prints {"round_trip_us": ...} as one line.
 #include <gtk/gtk.h>
@@ -20,11 +19,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
 constexpr const char* world_name = "bench-world";
-constexpr const char* done_prefix = "DONE";
+// A report comes as this prefix and the report's JSON text.
+constexpr std::string_view done_prefix = "DONE";
 constexpr const char* answer = "{\"ok\":true,\"body\":\"ZOLVI\"}";
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer) {
@@ -32,7 +33,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   const std::string message = text ? text : "";
   g_free(text);
   if (message.starts_with(done_prefix)) {
-    std::printf("%s\n", message.c_str() + std::char_traits<char>::length(done_prefix));
+    std::printf("%s\n", message.c_str() + done_prefix.size());
     std::fflush(stdout);
     std::_Exit(0);
   }
@@ -58,7 +59,8 @@ const std::string bare_call =
     "const h = window.webkit.messageHandlers.zolvi;"
     "const call = () => h.postMessage(JSON.stringify({cmd: 'plugin:app|name', payload: {}}))"
     ".then((r) => JSON.parse(r));"
-    "const report = (t) => h.postMessage('DONE' + t);";
+    "const report = (t) => h.postMessage('" +
+    std::string(done_prefix) + "' + t);";
 
 // The world's half of the relay: takes a call event, posts its text, hands
 // the answer back as an event; also carries the page's report.
@@ -70,7 +72,8 @@ const std::string relay_world =
     "  h.postMessage(d.slice(space + 1)).then((r) => document.dispatchEvent("
     "    new CustomEvent('bench:reply', {detail: seq + ' ' + r})));"
     "});"
-    "document.addEventListener('bench:done', (e) => h.postMessage('DONE' + e.detail));";
+    "document.addEventListener('bench:done', (e) => h.postMessage('" +
+    std::string(done_prefix) + "' + e.detail));";
 
 const std::string relay_page =
     "const waiting = new Map(); let next = 0;"
@@ -98,21 +101,17 @@ void add_world_script(WebKitUserContentManager* content, const std::string& sour
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "relay";
   const int count = argc > 2 ? std::atoi(argv[2]) : 1500;
-  if ((mode != "main_world" && mode != "own_world" && mode != "relay") || count <= 0) {
-    std::fprintf(stderr, "usage: %s main_world|own_world|relay [N]\n", argv[0]);
+  if ((mode != "own_world" && mode != "relay") || count <= 0) {
+    std::fprintf(stderr, "usage: %s own_world|relay [N]\n", argv[0]);
     return 2;
   }
   gtk_init(&argc, &argv);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  const bool in_world = mode != "main_world";
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, "zolvi",
-                                                                         in_world ? world_name : nullptr);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "zolvi", world_name);
   g_signal_connect(content, "script-message-with-reply-received::zolvi", G_CALLBACK(on_message), nullptr);
 
   std::string page = "<!doctype html><p>round trips</p>";
-  if (mode == "main_world") {
-    page += "<script>" + bare_call + timing_loop(count) + "</script>";
-  } else if (mode == "own_world") {
+  if (mode == "own_world") {
     add_world_script(content, bare_call + timing_loop(count), WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END);
   } else {
     add_world_script(content, relay_world, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START);

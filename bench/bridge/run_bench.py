@@ -11,9 +11,9 @@ per-round ratios, which pairs each shell run with the floor run next to it.
 
     python3 bench/bridge/run_bench.py --build build --rounds 15 --count 1500 --cores 4-7
 
-With --relay every round also runs zs_bench_bridge_relay in its three forms
-(the bare text round trip from the page's world, from an isolated world, and
-relayed between the two worlds through document events, as the transport
+With --relay every round also runs zs_bench_bridge_relay in its two forms (the
+floor's bare text round trip from an isolated world, and relayed between the
+page's world and an isolated world through document events, as the transport
 does), to show what the script worlds cost apart from the bridge's own work.
 """
 import argparse
@@ -56,7 +56,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=15)
     parser.add_argument("--count", type=int, default=1500)
     parser.add_argument("--cores", default="4-7", help="taskset core list for both programs; empty for none")
-    parser.add_argument("--relay", action="store_true", help="also time the world relay's three forms")
+    parser.add_argument("--relay", action="store_true", help="also time the round trip from and through script worlds")
     args = parser.parse_args()
     if args.cores and not shutil.which("taskset"):
         args.cores = ""
@@ -66,7 +66,7 @@ def main():
     env = dict(os.environ, DISPLAY=name, NO_AT_BRIDGE="1", HOME=home, XDG_RUNTIME_DIR=home,
                XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"))
     floor, floor_text, shell, bursts = [], [], [], []
-    relay = {"main_world": [], "own_world": [], "relay": []}
+    relay = {"own_world": [], "relay": []}
     try:
         for i in range(args.rounds):
             floor_first = i % 2 == 0
@@ -103,10 +103,10 @@ def main():
         print(f"floor ({name:6}) trip   {f:8.1f} us (median of {args.rounds}: {[round(x) for x in runs]})")
         print(f"  ratio of medians    {s / f:8.2f} (target <= 1.25); median round ratio {paired:.2f}")
     if args.relay:
-        base = statistics.median(relay["main_world"])
+        base = statistics.median(floor_text)
         for form, runs in relay.items():
             m = statistics.median(runs)
-            print(f"relay {form:10} trip {m:8.1f} us ({m / base:.2f} of the page's own world; "
+            print(f"relay {form:10} trip {m:8.1f} us ({m / base:.2f} of the bare text message; "
                   f"median of {args.rounds}: {[round(x) for x in runs]})")
     print(f"1,000 at once      {'all answered, each once' if all(bursts) else 'FAILED'}")
     return 0 if all(bursts) else 1

@@ -53,16 +53,14 @@ class label_patterns {
   label_patterns(std::vector<glob_pattern> patterns)  // NOLINT: a list converts
       : list_(std::make_shared<const std::vector<glob_pattern>>(std::move(patterns))) {}
 
-  const std::vector<glob_pattern>& list() const { return list_ ? *list_ : none(); }
   auto begin() const { return list().begin(); }
   auto end() const { return list().end(); }
-  std::size_t size() const { return list().size(); }
-  bool empty() const { return list().empty(); }
   // This grant's copy holds no pattern any more; other copies keep theirs.
   void clear() { list_.reset(); }
   bool admits(std::string_view label) const;
 
  private:
+  const std::vector<glob_pattern>& list() const { return list_ ? *list_ : none(); }
   static const std::vector<glob_pattern>& none();
   std::shared_ptr<const std::vector<glob_pattern>> list_;
 };
