@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "context/app_context/app_context.hpp"
+#include "tests/support/test_app.hpp"
 #include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/bridge/command_bridge.hpp"
@@ -117,21 +117,12 @@ struct fixture {
                                    },
                                    [this](zs::app_handle) { return choosers; }));
     zs::append_plugin(builder, zs::make_opener_plugin(true, urls, paths));
-    auto context = zolvi::build_app_context();
     backend = std::make_unique<zs::testing::test_backend>(std::move(origin));
-    auto built = zs::application::build(std::move(builder), zolvi::shell_config_of(std::move(context)), *backend,
-                                        {"com.zolvipc2.app", true});
-    EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.failure().text);
-    app = built.value();
-    backend->run([a = app] { a->start(); });
-    backend->run_pending();
+    app = test_app::start(std::move(builder), *backend);
   }
 
   nlohmann::json message(const std::string& cmd, nlohmann::json payload = nlohmann::json::object()) const {
-    return {{"cmd", cmd},   {"callback", 11},
-            {"error", 12},  {"payload", std::move(payload)},
-            {"raw", false}, {"headers", nlohmann::json::object()},
-            {"key", key}};
+    return test_app::page_message(key, cmd, std::move(payload));
   }
 
   std::size_t reply_count() const { return backend->replies().size(); }
