@@ -8,7 +8,10 @@
 (function () {
   'use strict';
   var bridge = window.__ZOLVI_BRIDGE__;
+  var win = window;
   var doc = document;
+  var to_text = String;
+  var get = Reflect.get;
   var stringify = JSON.stringify;
   var parse = JSON.parse;
   var make_event = CustomEvent;
@@ -32,7 +35,7 @@
   }
 
   function answer(id, body) {
-    var callback = window['_' + id];
+    var callback = get(win, '_' + id);
     if (typeof callback === 'function') {
       callback(body);
     } else {
@@ -107,7 +110,7 @@
       fail(request, failure && failure.message !== undefined ? String(failure.message) : String(failure));
       return;
     }
-    var seq = String(++next);
+    var seq = to_text(++next);
     sent[seq] = request;
     if (waiting.length === 0 && hand_over(seq, text)) {
       return;

@@ -11,6 +11,22 @@ export const to_host_key = '__zolvi_to_host__';
 // How often a call made before the transport exists looks for it again.
 const transport_poll_ms = 50;
 
+// The built-ins a call uses, taken once. A name looked up on the page's global
+// object at every call is dear in the engine: every call also adds and deletes
+// the two reply callbacks there, and each change of the global object makes the
+// next lookup by name take the slow road. Taken here, a call looks up nothing
+// by name.
+const prototype_of = Object.getPrototypeOf;
+const object_prototype = Object.prototype;
+const own_keys = Object.keys;
+const is_finite = Number.isFinite;
+const is_array = Array.isArray;
+const byte_buffer = ArrayBuffer;
+const is_buffer_view = ArrayBuffer.isView;
+const define_property = Object.defineProperty;
+const has_own = Object.prototype.hasOwnProperty;
+const delete_property = Reflect.deleteProperty;
+
 // A plain object whose members are all texts, finite numbers, booleans, null
 // or undefined has a shallow copy as its JSON form. Most calls send such an
 // object, and the copy spares them a serialisation with a replacer and its
@@ -19,12 +35,12 @@ function flat_copy(value) {
   if (value === null || typeof value !== 'object') {
     return undefined;
   }
-  const proto = Object.getPrototypeOf(value);
-  if ((proto !== Object.prototype && proto !== null) || typeof value.toJSON === 'function') {
+  const proto = prototype_of(value);
+  if ((proto !== object_prototype && proto !== null) || typeof value.toJSON === 'function') {
     return undefined;
   }
   const out = {};
-  for (const key of Object.keys(value)) {
+  for (const key of own_keys(value)) {
     const member = value[key];
     switch (typeof member) {
       case 'string':
@@ -32,7 +48,7 @@ function flat_copy(value) {
         out[key] = member;
         break;
       case 'number':
-        if (!Number.isFinite(member)) {
+        if (!is_finite(member)) {
           return undefined;
         }
         out[key] = member;
@@ -76,13 +92,13 @@ function to_json_value(value) {
 // Byte buffers, typed arrays and plain arrays travel as an array of byte
 // values; everything else as plain JSON.
 export function encode_arguments(args) {
-  if (args instanceof ArrayBuffer) {
+  if (args instanceof byte_buffer) {
     return { payload: Array.from(new Uint8Array(args)), raw: true };
   }
-  if (ArrayBuffer.isView(args)) {
+  if (is_buffer_view(args)) {
     return { payload: Array.from(new Uint8Array(args.buffer, args.byteOffset, args.byteLength)), raw: true };
   }
-  if (Array.isArray(args)) {
+  if (is_array(args)) {
     return { payload: Array.from(args), raw: true };
   }
   return { payload: to_json_value(args), raw: false };
@@ -138,19 +154,22 @@ export function protocol_address(form, file_path, protocol = 'zolvi') {
 export function install_core_bridge(win, protocol_form = 'own_scheme') {
   const bridge = win.__ZOLVI_BRIDGE__;
   const random = new Uint32Array(1);
+  const random_source = win.crypto;
+  const draw_random = random_source.getRandomValues;
+  const make_promise = win.Promise;
 
   function register_reply_callback(callback, once) {
     let name;
     // Never hand out an id that a pending call still owns: its answer would
     // reach the wrong caller.
     do {
-      win.crypto.getRandomValues(random);
+      draw_random.call(random_source, random);
       name = '_' + random[0];
-    } while (Object.prototype.hasOwnProperty.call(win, name));
-    Object.defineProperty(win, name, {
+    } while (has_own.call(win, name));
+    define_property(win, name, {
       value: (value) => {
         if (once) {
-          delete win[name];
+          delete_property(win, name);
         }
         return callback ? callback(value) : undefined;
       },
@@ -191,14 +210,14 @@ export function install_core_bridge(win, protocol_form = 'own_scheme') {
   }
 
   function invoke_command(cmd, args = {}, options = undefined) {
-    return new win.Promise((resolve, reject) => {
+    return new make_promise((resolve, reject) => {
       const callback = register_reply_callback((value) => {
         resolve(value);
-        delete win['_' + error];
+        delete_property(win, '_' + error);
       }, true);
       const error = register_reply_callback((value) => {
         reject(value);
-        delete win['_' + callback];
+        delete_property(win, '_' + callback);
       }, true);
       let request;
       try {
