@@ -11,11 +11,11 @@ export const to_host_key = '__zolvi_to_host__';
 // How often a call made before the transport exists looks for it again.
 const transport_poll_ms = 50;
 
-// The built-ins a call uses, taken once. A name looked up on the page's global
-// object at every call is dear in the engine: every call also adds and deletes
-// the two reply callbacks there, and each change of the global object makes the
-// next lookup by name take the slow road. Taken here, a call looks up nothing
-// by name.
+// The built-ins a call uses, taken once. A bare global name resolved at every
+// call is dear in the engine: every call also adds and deletes the two reply
+// callbacks on the global object, and each such change sends the next
+// resolution of a global name down the slow road. The page's own Promise and
+// random source are still read from the window at each call, as members.
 const prototype_of = Object.getPrototypeOf;
 const object_prototype = Object.prototype;
 const own_keys = Object.keys;
@@ -154,16 +154,13 @@ export function protocol_address(form, file_path, protocol = 'zolvi') {
 export function install_core_bridge(win, protocol_form = 'own_scheme') {
   const bridge = win.__ZOLVI_BRIDGE__;
   const random = new Uint32Array(1);
-  const random_source = win.crypto;
-  const draw_random = random_source.getRandomValues;
-  const make_promise = win.Promise;
 
   function register_reply_callback(callback, once) {
     let name;
     // Never hand out an id that a pending call still owns: its answer would
     // reach the wrong caller.
     do {
-      draw_random.call(random_source, random);
+      win.crypto.getRandomValues(random);
       name = '_' + random[0];
     } while (has_own.call(win, name));
     define_property(win, name, {
@@ -210,7 +207,7 @@ export function install_core_bridge(win, protocol_form = 'own_scheme') {
   }
 
   function invoke_command(cmd, args = {}, options = undefined) {
-    return new make_promise((resolve, reject) => {
+    return new win.Promise((resolve, reject) => {
       const callback = register_reply_callback((value) => {
         resolve(value);
         delete_property(win, '_' + error);

@@ -43,12 +43,11 @@ describe('reply callbacks', () => {
   });
 
   test('ids are unsigned 32-bit numbers from the random source, never one still in use', async () => {
+    const { win } = await open_page();
     const draws = [4294967295, 4294967295, 7];
     // This page's own random source; the window's crypto object is shared.
-    const { win } = await open_page({
-      before_scripts: (page) => Object.defineProperty(page, 'crypto', {
-        value: { getRandomValues: (array) => { array[0] = draws.shift(); return array; } },
-      }),
+    Object.defineProperty(win, 'crypto', {
+      value: { getRandomValues: (array) => { array[0] = draws.shift(); return array; } },
     });
     const bridge = win.__ZOLVI_BRIDGE__;
     expect(bridge.register_reply_callback(() => 'first', false)).toBe(4294967295);

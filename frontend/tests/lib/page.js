@@ -97,17 +97,11 @@ export async function run_startup(win, host, options = {}) {
     plugin_page_scripts = true,
     protocol_form = 'own_scheme',
     plugin_values = undefined,
-    // Runs on the bare page, as a page's own built-ins are there before the
-    // shell's scripts take theirs.
-    before_scripts = undefined,
   } = options;
   const s = await page_scripts();
   const run = (text) => win.eval(text);
   if (host) {
     win.webkit = { messageHandlers: { zolvi: host.handler } };
-  }
-  if (before_scripts) {
-    before_scripts(win);
   }
   run(s.marker_and_bridge);
   if (with_transport) {
