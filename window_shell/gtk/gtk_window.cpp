@@ -11,7 +11,9 @@
 #include "window_shell/core/bridge/page_message.hpp"
 #include "window_shell/core/window_settings/window_limits.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
+#include "window_shell/gtk/file_drop.hpp"
 #include "window_shell/gtk/glib_ownership.hpp"
+#include "window_shell/gtk/page_printing.hpp"
 #include "window_shell/gtk/rendering_path.hpp"
 #include "window_shell/gtk/web_process_recovery.hpp"
 #include "window_shell/gtk/window_commands.hpp"
@@ -106,6 +108,7 @@ class gtk_native_window final : public native_window {
     }
     webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), handler_name, shell_world);
     g_signal_connect(content.get(), "script-message-with-reply-received::zolvi", G_CALLBACK(on_page_message), this);
+    printing_ = std::make_unique<page_printing>(content.get(), record_.label);
 
     gobject_ptr<WebKitSettings> web_settings(webkit_settings_new());
     if (s.user_agent) webkit_settings_set_user_agent(web_settings.get(), s.user_agent->c_str());
@@ -121,6 +124,8 @@ class gtk_native_window final : public native_window {
     view_ = WEBKIT_WEB_VIEW(view_object);
     g_object_set_data(G_OBJECT(view_), record_key, &record_);
     recovery_ = std::make_unique<web_process_recovery>(view_, record_.label);
+    printing_->attach(view_);
+    drop_ = std::make_unique<file_drop>(view_);
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     if (s.incognito && s.proxy_url) {
       WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(s.proxy_url->c_str(), nullptr);
@@ -473,6 +478,8 @@ class gtk_native_window final : public native_window {
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::unique_ptr<web_process_recovery> recovery_;
+  std::unique_ptr<page_printing> printing_;
+  std::unique_ptr<file_drop> drop_;
   bool destroyed_ = false;
   bool tearing_down_ = false;
   bool mapped_once_ = false;

@@ -74,7 +74,8 @@ class _Site(BaseHTTPRequestHandler):
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(body)))
         self.send_header("Cache-Control", "no-store")
-        self.send_header("Access-Control-Allow-Origin", "*")
+        if not any(name.lower() == "access-control-allow-origin" for name, _ in headers):
+            self.send_header("Access-Control-Allow-Origin", "*")
         for name, value in headers:
             self.send_header(name, value)
         self.end_headers()
@@ -88,8 +89,10 @@ class _Site(BaseHTTPRequestHandler):
         if self.command == "POST":
             length = int(self.headers.get("Content-Length") or 0)
             body = self.rfile.read(length) if length else b""
-        standin._record(self.command, self.host, parts.path, parts.query, self.headers.get("Origin"))
-        answer = standin._answer(self.host, self.command, parts.path, urllib.parse.parse_qs(parts.query), body)
+        standin._record(self.command, self.host, parts.path, parts.query, self.headers.get("Origin"),
+                        cookie=self.headers.get("Cookie"))
+        answer = standin._answer(self.host, self.command, parts.path, urllib.parse.parse_qs(parts.query), body,
+                                 self.headers)
         self._send(*answer)
 
     do_GET = do_HEAD = do_POST = _route
@@ -170,6 +173,9 @@ class Standin:
         self._config_mode = "json"
         self._manage_host = SERVICE_HOSTS[0]
         self._config_body = None
+        self._files = {}  # path -> (bytes, content type)
+        self._held = set()  # names of held requests still open
+        self._released = set()
         self.poll_hold = POLL_HOLD
         self._server = _Server(("127.0.0.1", 0), _Proxy)
         self._server.standin = self
@@ -201,6 +207,23 @@ class Standin:
         manage = OUTSIDER_HOST if self._config_mode == "outsider" else self._manage_host
         return {"manage_url": f"https://{manage}/manage/", "chat_url": f"https://{SERVICE_HOSTS[1]}/chat/",
                 "registe_url": f"https://{SERVICE_HOSTS[2]}/signup/"}
+
+    def serve(self, path, data, content_type):
+        """Answers GET `path` on every host with these bytes (ranges too, as
+        media elements ask for them)."""
+        with self._lock:
+            self._files[path] = (data, content_type)
+
+    def release(self, name):
+        """Ends the held request /standin/hold?name=NAME (now or when it comes)."""
+        with self._lock:
+            self._released.add(name)
+            self._lock.notify_all()
+
+    def holding(self, name):
+        """Whether the request /standin/hold?name=NAME is open now."""
+        with self._lock:
+            return name in self._held
 
     # --- what was seen ---------------------------------------------------------
 
@@ -269,10 +292,11 @@ class Standin:
 
     # --- inside ------------------------------------------------------------------
 
-    def _record(self, method, host, path, query, origin, refused=False):
+    def _record(self, method, host, path, query, origin, refused=False, cookie=None):
         with self._lock:
             self._requests.append({"method": method, "host": host, "path": path, "query": query,
-                                   "origin": origin, "refused": refused, "time": time.monotonic()})
+                                   "origin": origin, "refused": refused, "cookie": cookie,
+                                   "time": time.monotonic()})
             self._lock.notify_all()
 
     def _tunnel_allowed(self, target):
@@ -301,8 +325,34 @@ class Standin:
                     return None
                 self._lock.wait(left)
 
-    def _answer(self, host, method, path, query, body):
-        """(status, body, content type) for one request inside a tunnel."""
+    def _hold(self, name, limit=120):
+        """Keeps a request open until release(name), or `limit` seconds."""
+        deadline = time.monotonic() + limit
+        with self._lock:
+            self._held.add(name)
+            self._lock.notify_all()
+            try:
+                while name not in self._released:
+                    left = deadline - time.monotonic()
+                    if left <= 0:
+                        return 504, "not released"
+                    self._lock.wait(left)
+                return 200, "released"
+            finally:
+                self._held.discard(name)
+                self._lock.notify_all()
+
+    def _answer(self, host, method, path, query, body, headers=None):
+        """(status, body, content type[, headers]) for one request inside a tunnel."""
+        headers = headers or {}
+        if path == "/standin/hold":
+            return self._hold((query.get("name") or [""])[0])
+        if path.startswith("/standin/cookie/"):
+            return _cookie_answer(path, query, headers)
+        with self._lock:
+            served = self._files.get(path)
+        if served and method in ("GET", "HEAD"):
+            return _ranged(served[0], served[1], headers.get("Range"))
         if host == self.config_host.split(":")[0] and path == CONFIG_PATH:
             with self._lock:
                 mode, text = self._config_mode, self._config_body
@@ -342,6 +392,47 @@ class Standin:
         if path == "/favicon.ico":
             return 404, ""
         return 200, _page_html("plain"), "text/html; charset=utf-8"
+
+
+def _credentialed(headers):
+    """CORS headers that let the page's origin read a credentialed answer."""
+    return (("Access-Control-Allow-Origin", headers.get("Origin") or "null"),
+            ("Access-Control-Allow-Credentials", "true"), ("Vary", "Origin"))
+
+
+def _cookie_answer(path, query, headers):
+    """/standin/cookie/set?name=N&value=V sets a cookie as a sibling host's API
+    does (SameSite=None; Secure); /standin/cookie/echo gives back the Cookie
+    header it got. Both answer a credentialed request of any origin."""
+    cors = _credentialed(headers)
+    if path == "/standin/cookie/set":
+        name = (query.get("name") or ["zs_sibling"])[0]
+        value = (query.get("value") or ["1"])[0]
+        cookie = f"{name}={value}; Path=/; Max-Age=3600; SameSite=None; Secure"
+        return 200, json.dumps({"set": cookie}), "application/json", (*cors, ("Set-Cookie", cookie))
+    if path == "/standin/cookie/echo":
+        return 200, json.dumps({"cookie": headers.get("Cookie") or ""}), "application/json", cors
+    return 404, "no such cookie action", "text/plain", cors
+
+
+def _ranged(data, content_type, wanted):
+    """A whole file, or the one byte range asked for (bytes=A-B, A-, -N)."""
+    extra = [("Accept-Ranges", "bytes")]
+    if not wanted or not wanted.startswith("bytes=") or "," in wanted:
+        return 200, data, content_type, extra
+    first, _, last = wanted[len("bytes="):].strip().partition("-")
+    try:
+        if first:
+            start, end = int(first), (int(last) if last else len(data) - 1)
+        else:
+            start, end = max(0, len(data) - int(last)), len(data) - 1
+    except ValueError:
+        return 200, data, content_type, extra
+    end = min(end, len(data) - 1)
+    if start > end:
+        return 416, b"", content_type, (*extra, ("Content-Range", f"bytes */{len(data)}"))
+    return (206, data[start:end + 1], content_type,
+            (*extra, ("Content-Range", f"bytes {start}-{end}/{len(data)}")))
 
 
 def _page_files(ending):
