@@ -11,6 +11,7 @@
 
 #include "window_shell/core/app/window_record.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
+#include "window_shell/gtk/cookie_policy.hpp"
 #include "window_shell/gtk/file_dialog.hpp"
 #include "window_shell/gtk/glib_ownership.hpp"
 #include "window_shell/gtk/glib_system_folders.hpp"
@@ -185,6 +186,7 @@ class gtk_backend final : public backend {
     auto* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, own_scheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, own_scheme);
+    apply_cookie_policy(webkit_web_context_get_cookie_manager(context));
     trust_test_authority(context);
   }
 

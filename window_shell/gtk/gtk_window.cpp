@@ -11,6 +11,7 @@
 #include "window_shell/core/bridge/page_message.hpp"
 #include "window_shell/core/window_settings/window_limits.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
+#include "window_shell/gtk/cookie_policy.hpp"
 #include "window_shell/gtk/file_drop.hpp"
 #include "window_shell/gtk/glib_ownership.hpp"
 #include "window_shell/gtk/page_printing.hpp"
@@ -127,6 +128,10 @@ class gtk_native_window final : public native_window {
     printing_->attach(view_);
     drop_ = std::make_unique<file_drop>(view_);
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+    // A private window's view has a cookie jar of its own.
+    if (s.incognito)
+      apply_cookie_policy(
+          webkit_website_data_manager_get_cookie_manager(webkit_web_view_get_website_data_manager(view_)));
     if (s.incognito && s.proxy_url) {
       WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(s.proxy_url->c_str(), nullptr);
       webkit_website_data_manager_set_network_proxy_settings(webkit_web_view_get_website_data_manager(view_),

@@ -26,6 +26,8 @@ QUESTION_TITLE = "提示信息"
 
 
 class Case:
+    extra_hosts = ()  # host names the stand-in answers besides its own
+
     def __init__(self, args):
         self.args = args
         self.home = tempfile.mkdtemp(prefix="zolvi-road-")
@@ -33,7 +35,7 @@ class Case:
         self.display = None
         self.standin = None
         try:
-            self.standin = service.Standin(os.path.join(self.home, "standin"), args.config_host)
+            self.standin = service.Standin(os.path.join(self.home, "standin"), args.config_host, self.extra_hosts)
             self.display = drive.Display()
             self.display.start_window_manager(self.home)
         except BaseException:

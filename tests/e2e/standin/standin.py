@@ -401,14 +401,16 @@ def _credentialed(headers):
 
 
 def _cookie_answer(path, query, headers):
-    """/standin/cookie/set?name=N&value=V sets a cookie as a sibling host's API
-    does (SameSite=None; Secure); /standin/cookie/echo gives back the Cookie
-    header it got. Both answer a credentialed request of any origin."""
+    """/standin/cookie/set?name=N&value=V[&same_site=Lax] sets a cookie as a
+    sibling host's API does (SameSite=None; Secure unless same_site says
+    otherwise); /standin/cookie/echo gives back the Cookie header it got. Both
+    answer a credentialed request of any origin."""
     cors = _credentialed(headers)
     if path == "/standin/cookie/set":
         name = (query.get("name") or ["zs_sibling"])[0]
         value = (query.get("value") or ["1"])[0]
-        cookie = f"{name}={value}; Path=/; Max-Age=3600; SameSite=None; Secure"
+        same_site = (query.get("same_site") or ["None"])[0]
+        cookie = f"{name}={value}; Path=/; Max-Age=3600; SameSite={same_site}; Secure"
         return 200, json.dumps({"set": cookie}), "application/json", (*cors, ("Set-Cookie", cookie))
     if path == "/standin/cookie/echo":
         return 200, json.dumps({"cookie": headers.get("Cookie") or ""}), "application/json", cors

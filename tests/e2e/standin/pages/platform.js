@@ -24,6 +24,16 @@
     return { ready: document.readyState };
   };
 
+  // From now on the page takes Ctrl+P itself, as an editor page may.
+  actions.take_print_key = function () {
+    document.addEventListener('keydown', function (e) {
+      if (!e.ctrlKey || (e.key !== 'p' && e.key !== 'P')) return;
+      e.preventDefault();
+      window.standin_report({ kind: 'print-key-taken' });
+    });
+    return true;
+  };
+
   // The whole page takes drops; each drop is reported with its types, its
   // files and each file's text.
   actions.watch_drops = function () {
