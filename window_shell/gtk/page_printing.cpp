@@ -75,8 +75,7 @@ void page_printing::show(gobject_ptr<WebKitPrintOperation> operation) {
   auto* print_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
   gtk_print_unix_dialog_set_manual_capabilities(print_dialog, manual_capabilities);
   gtk_print_unix_dialog_set_embed_page_setup(print_dialog, TRUE);
-  GtkPrintSettings* settings =
-      settings_ ? settings_.get() : webkit_print_operation_get_print_settings(operation.get());
+  GtkPrintSettings* settings = settings_ ? settings_.get() : webkit_print_operation_get_print_settings(operation.get());
   if (settings) gtk_print_unix_dialog_set_settings(print_dialog, settings);
   GtkPageSetup* setup = page_setup_ ? page_setup_.get() : webkit_print_operation_get_page_setup(operation.get());
   if (setup) gtk_print_unix_dialog_set_page_setup(print_dialog, setup);
@@ -101,8 +100,9 @@ void page_printing::answered(int response) {
     // The operation keeps itself until it has finished; its failure is told
     // with the window's name.
     auto* printing = static_cast<WebKitPrintOperation*>(g_object_ref(operation.get()));
-    g_signal_connect_data(printing, "failed", G_CALLBACK(on_failed), new std::string(label_),
-                          [](gpointer data, GClosure*) { delete static_cast<std::string*>(data); }, GConnectFlags(0));
+    g_signal_connect_data(
+        printing, "failed", G_CALLBACK(on_failed), new std::string(label_),
+        [](gpointer data, GClosure*) { delete static_cast<std::string*>(data); }, GConnectFlags(0));
     g_signal_connect(printing, "finished", G_CALLBACK(+[](WebKitPrintOperation* op, gpointer) { g_object_unref(op); }),
                      nullptr);
     webkit_print_operation_print(printing);

@@ -70,7 +70,8 @@ void send(Display* d, Window target, Atom message, const long (&l)[5]) {
 // The next event within the time left, or false.
 bool next_event(Display* d, XEvent& event, std::chrono::steady_clock::time_point deadline) {
   while (!XPending(d)) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd fd{ConnectionNumber(d), POLLIN, 0};
     poll(&fd, 1, int(left.count()));
@@ -134,8 +135,8 @@ int main(int argc, char** argv) {
   const Window root = DefaultRootWindow(d);
   XSetWindowAttributes attributes{};
   attributes.event_mask = PropertyChangeMask;
-  const Window source = XCreateWindow(d, root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
-                                      CWEventMask, &attributes);
+  const Window source =
+      XCreateWindow(d, root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent, CWEventMask, &attributes);
   const Time when = server_time(d, source);
   XSetSelectionOwner(d, a.selection, source, when);
   XChangeProperty(d, source, a.type_list, XA_ATOM, 32, PropModeReplace,
