@@ -136,8 +136,15 @@ def test_dropped_files_are_read_by_the_page(case):
             f.write(text)
         uris.append("file://" + urllib.parse.quote(path))
     wid = case.management_window()
-    case.ok("watch_drops")
 
+    # A file input under the point takes the files by itself, as in a browser.
+    case.ok("add_file_input")
+    case.drop(wid, uris[1])
+    taken = case.standin.wait_report(lambda r: r.get("kind") == "file-input")
+    assert taken["files"] == [{"name": "plain.csv", "text": texts["plain.csv"]}], taken
+    case.ok("remove_file_input")
+
+    case.ok("watch_drops")
     case.drop(wid, *uris)
     drop = case.wait_drop(1)
     assert drop["types"] == ["Files"], drop

@@ -58,6 +58,28 @@
     return true;
   };
 
+  // A file input over the whole page, whose chosen files are reported with
+  // their text as {kind: "file-input", files}; remove_file_input takes it away.
+  var file_input = null;
+  actions.add_file_input = function () {
+    file_input = document.createElement('input');
+    file_input.type = 'file';
+    file_input.multiple = true;
+    file_input.style.cssText = 'position:fixed;left:0;top:0;width:100vw;height:100vh;z-index:2147483647';
+    file_input.addEventListener('change', function () {
+      Promise.all(Array.prototype.map.call(file_input.files, function (file) {
+        return file.text().then(function (text) { return { name: file.name, text: text }; });
+      })).then(function (files) { window.standin_report({ kind: 'file-input', files: files }); });
+    });
+    document.body.appendChild(file_input);
+    return true;
+  };
+  actions.remove_file_input = function () {
+    if (file_input) file_input.remove();
+    file_input = null;
+    return true;
+  };
+
   // Plays a file through a media element: what canPlayType says of its
   // type, and whether playing it moves currentTime on to 'ended'.
   actions.play_media = function (a) {
