@@ -21,6 +21,7 @@ import standin as service  # noqa: E402
 
 MANAGE = "manageWindow"
 PRINT_TITLE = "Print"  # GtkPrintUnixDialog's own title, in the C locale of the tests
+CHOOSER_TITLE = "Select Files"  # WebKit's file chooser for a multiple file input
 API_HOST = "api.zolvi.example"
 
 
@@ -68,6 +69,10 @@ def test_print_dialog_while_a_request_is_loading(case):
     # The request is still out while the dialog is there: the print was not
     # put off until it ended.
     assert s.holding("slow")
+    # A page that asks again and again still has the one dialog.
+    case.ok("print_again", times=100)
+    case.ok("location")
+    assert case.display.windows(PRINT_TITLE) == [dialog]
     case.display.key(dialog, "Escape")
     case.display.window_gone(PRINT_TITLE)
     s.release("slow")
@@ -164,6 +169,22 @@ def test_dropped_files_are_read_by_the_page(case):
     drop = case.wait_drop(3)
     assert drop["files"] == [] and "text/uri-list" in drop["types"], drop
     assert drop["uri_list"].strip() == "https://chat.zolvi.example/some/page", drop
+    assert case.launcher.running()
+
+
+def test_file_input_still_opens_the_file_chooser(case):
+    path = os.path.join(case.home, "chosen.txt")
+    with open(path, "w") as f:
+        f.write("picked by hand\n")
+    wid = case.management_window()
+    case.ok("add_file_input")
+    case.display.click(wid, 300, 300)
+    chooser = case.display.window(CHOOSER_TITLE)
+    case.display.key(chooser, "ctrl+l")
+    case.display.run("xdotool", "type", "--delay", "20", path, check=True)
+    case.display.key(chooser, "Return")
+    taken = case.standin.wait_report(lambda r: r.get("kind") == "file-input")
+    assert taken["files"] == [{"name": "chosen.txt", "text": "picked by hand\n"}], taken
     assert case.launcher.running()
 
 

@@ -24,6 +24,11 @@
     return { ready: document.readyState };
   };
 
+  actions.print_again = function (a) {
+    for (var i = 0; i < (a.times || 1); i++) window.print();
+    return true;
+  };
+
   // From now on the page takes Ctrl+P itself, as an editor page may.
   actions.take_print_key = function () {
     document.addEventListener('keydown', function (e) {
