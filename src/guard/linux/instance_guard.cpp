@@ -23,10 +23,10 @@ struct lock_folder {
 
 // Whoever can create an entry in the lock's folder can take the lock before
 // us, and the launcher would then end as a second copy without a word. So the
-// folder must be ours alone: owned by this user, open to nobody else (0700),
-// and not a link to somewhere else. The checks run on the opened folder, and
-// the lock is opened relative to it, so the folder cannot be swapped between
-// the check and the lock.
+// folder must be this user's and writable by nobody else (0700, 0755 and the
+// like), and not a link to somewhere else. The checks run on the opened
+// folder, and the lock is opened relative to it, so the folder cannot be
+// swapped between the check and the lock.
 lock_folder open_lock_folder(const std::string& path, bool create) {
   bool created = false;
   if (create) {
@@ -45,7 +45,7 @@ lock_folder open_lock_folder(const std::string& path, bool create) {
     code = errno;
   else if (!S_ISDIR(info.st_mode))
     code = ENOTDIR;
-  else if (info.st_uid != ::geteuid() || (info.st_mode & 0777) != 0700)
+  else if (info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
     code = EACCES;
   if (code != 0) {
     ::close(fd);
@@ -59,10 +59,18 @@ std::string absolute_variable(const char* name) {
   return value && *value == '/' ? std::string(value) : std::string();
 }
 
-// The user's runtime folder; else the user's cache folder; else a folder of
-// the user's own in the temporary folder (as for root on a machine without a
-// log-in session or a home). The first one fit to hold the lock is taken;
-// when none is, the reason the last one is not.
+// The user's cache folder is shared with every other program of the user and
+// is often 0755, or 0775 under a umask of 002; the lock gets a folder of its
+// own inside it, made 0700.
+constexpr const char* own_cache_folder = "zolvi-instance";
+
+// The user's runtime folder; else a folder of the guard's own in the user's
+// cache folder; else a folder of the user's own in the temporary folder (as
+// for root on a machine without a log-in session or a home). The first one
+// fit to hold the lock is taken; when none is, the reason the last one is
+// not. The temporary folder's name is one another user can make first: it is
+// then refused, never used, and it is reached only when the user has neither
+// a runtime folder nor a cache folder that can hold the lock.
 lock_folder find_lock_folder() {
   lock_folder found;
   if (std::string runtime = absolute_variable("XDG_RUNTIME_DIR"); !runtime.empty()) {
@@ -75,7 +83,12 @@ lock_folder find_lock_folder() {
     if (std::string home = absolute_variable("HOME"); !home.empty()) cache = home + "/.cache";
   }
   if (!cache.empty()) {
-    found = open_lock_folder(cache, true);
+    // A cache folder that does not exist yet is made as the desktop's rules
+    // say, 0700; one that exists is left as it is. Only the folder that holds
+    // the lock must be fit: one that someone else put in its place is theirs,
+    // and refused.
+    if (::mkdir(cache.c_str(), 0700) == 0) (void)::chmod(cache.c_str(), 0700);
+    found = open_lock_folder(cache + "/" + own_cache_folder, true);
     if (found.fd >= 0) return found;
   }
   std::string temporary = absolute_variable("TMPDIR");

@@ -161,6 +161,35 @@ def test_a_lock_folder_others_may_enter_ends_with_101_not_as_a_second_copy(case)
     assert not case.display.windows(MAIN_TITLE)
 
 
+def test_a_cache_others_may_read_holds_the_lock_though_another_user_took_the_temporary_name(case):
+    # No runtime folder, and the cache folder 0755 as a umask of 022 leaves
+    # it. Another user has made the temporary folder's name of this user's
+    # first; the copy never needs it: the lock lives in a folder of its own
+    # in the cache.
+    cache = case.env["XDG_CACHE_HOME"]
+    os.chmod(cache, 0o755)
+    temporary = os.path.join(case.home, "tmp")
+    planted = os.path.join(temporary, f"zolvi-{os.geteuid()}")
+    os.makedirs(planted)
+    if os.geteuid() == 0:
+        os.chown(planted, 65534, 65534)
+    else:
+        os.chmod(planted, 0o777)  # only root can give a folder away; one open to all is as unfit
+    case.env = dict(case.env, TMPDIR=temporary)
+    case.env.pop("XDG_RUNTIME_DIR")
+    launcher = case.start()
+    main = case.display.window(MAIN_TITLE)
+    pid = launcher.proc.pid
+    files = [os.readlink(f"/proc/{pid}/fd/{fd}") for fd in os.listdir(f"/proc/{pid}/fd")]
+    assert os.path.join(cache, "zolvi-instance", "com.zolvipc2.app.lock") in files, files
+    assert os.stat(os.path.join(cache, "zolvi-instance")).st_mode & 0o777 == 0o700
+    second = copy_of(case)  # the same folder holds the lock for the next copy
+    assert (second.returncode, second.stdout, second.stderr) == (0, b"", b""), second
+    assert os.listdir(planted) == []
+    case.close_request(main)
+    assert launcher.exit_code() == 0
+
+
 def test_twenty_copies_started_together_leave_exactly_one(case):
     # Every copy waits on one pipe and is let go by its end-of-file, so they
     # all take the guard at the same moment.

@@ -133,7 +133,7 @@ TEST(linux_instance_guard, where_no_lock_can_be_made_it_fails_with_the_system_co
   EXPECT_FALSE(fs::exists(elsewhere));
 }
 
-TEST(linux_instance_guard, without_a_usable_runtime_folder_the_lock_lives_in_the_users_cache) {
+TEST(linux_instance_guard, without_a_usable_runtime_folder_the_lock_lives_in_a_folder_of_its_own_in_the_cache) {
   runtime_folder folder;
   const fs::path home = folder.path / "home";
   fs::create_directory(home);
@@ -151,7 +151,7 @@ TEST(linux_instance_guard, without_a_usable_runtime_folder_the_lock_lives_in_the
     auto made = zolvi::create_instance_guard(name);
     ASSERT_TRUE(made.ok()) << failure_of(made);
     EXPECT_TRUE(zolvi::is_first_instance(*made)) << runtime;
-    EXPECT_TRUE(fs::exists(home / ".cache" / "com.zolvipc2.app.lock")) << runtime;
+    EXPECT_TRUE(fs::exists(home / ".cache" / "zolvi-instance" / "com.zolvipc2.app.lock")) << runtime;
   }
 
   ::setenv("HOME", saved_home.c_str(), 1);
@@ -177,40 +177,61 @@ struct saved_variables {
   }
 };
 
-TEST(linux_instance_guard, a_folder_someone_else_could_enter_is_passed_over_and_never_makes_a_second_copy) {
-  // Another user who can make or enter the lock's folder first could hold the
-  // lock there: this copy would then end as a second one, silently. Each row
-  // spoils folders on the way, and the lock ends up in the first fit one, or
-  // the guard fails.
+TEST(linux_instance_guard, a_folder_someone_else_could_write_is_passed_over_and_never_makes_a_second_copy) {
+  // Another user who can make an entry in the lock's folder, or make the
+  // folder first, could hold the lock there: this copy would then end as a
+  // second one, silently. A folder of this user's that only its owner can
+  // write is fit, whatever others may read. Each row prepares the folders on
+  // the way, and the lock ends up in the first fit one, or the guard fails.
   const uid_t other_user = 65534;
   const bool can_give_away = ::geteuid() == 0;
   const std::string own = "zolvi-" + std::to_string(::geteuid());
   const std::string refused = "Failed to create instance check: MutexError(" + std::to_string(EACCES) + ")";
   const std::string not_a_folder = "Failed to create instance check: MutexError(" + std::to_string(ENOTDIR) + ")";
 
-  enum class spoil { none, open_mode, other_owner, link, gone };
+  // How a folder is found: made by the user with a mode, made by another
+  // user, a link to a fit folder elsewhere, or not there at all.
+  enum class spoil { none, readable, group_writable, open_mode, other_owner, link, gone };
   struct row {
     const char* what;
-    spoil runtime, cache, temporary;
-    std::string lock_in;  // "runtime", "cache/.cache", "temporary/zolvi-UID", or empty for a failure
+    spoil runtime, cache, guard_folder, temporary;
+    std::string lock_in;  // "runtime", "guard" (the guard's folder in the cache), "temporary", or empty for a failure
     std::string failure;
     bool needs_root = false;
   } rows[] = {
-      {"all three fit", spoil::none, spoil::none, spoil::none, "runtime", ""},
-      {"a runtime folder others may enter", spoil::open_mode, spoil::none, spoil::none, "cache", ""},
-      {"a runtime folder of another user", spoil::other_owner, spoil::none, spoil::none, "cache", "", true},
-      {"a link as the runtime folder", spoil::link, spoil::none, spoil::none, "cache", ""},
-      {"no runtime folder, a cache others may enter", spoil::gone, spoil::open_mode, spoil::none, "temporary", ""},
-      {"no runtime folder, a cache of another user", spoil::gone, spoil::other_owner, spoil::none, "temporary", "",
+      {"all fit", spoil::none, spoil::none, spoil::none, spoil::none, "runtime", ""},
+      {"a runtime folder others may read", spoil::readable, spoil::none, spoil::none, spoil::none, "runtime", ""},
+      {"a runtime folder the group may write", spoil::group_writable, spoil::none, spoil::none, spoil::none, "guard",
+       ""},
+      {"a runtime folder anyone may write", spoil::open_mode, spoil::none, spoil::none, spoil::none, "guard", ""},
+      {"a runtime folder of another user", spoil::other_owner, spoil::none, spoil::none, spoil::none, "guard", "",
        true},
-      {"no runtime folder, a link as the cache", spoil::gone, spoil::link, spoil::none, "temporary", ""},
-      {"no runtime folder or cache, the temporary one made by another user", spoil::gone, spoil::gone,
+      {"a link as the runtime folder", spoil::link, spoil::none, spoil::none, spoil::none, "guard", ""},
+      // Whoever made the temporary folder first no longer matters: it is not reached.
+      {"no runtime folder, a cache others may read, the temporary one made by another user", spoil::gone,
+       spoil::readable, spoil::gone, spoil::other_owner, "guard", "", true},
+      {"no runtime folder, a cache the group may write", spoil::gone, spoil::group_writable, spoil::gone, spoil::none,
+       "guard", ""},
+      {"no runtime folder, the cache not made yet", spoil::gone, spoil::gone, spoil::gone, spoil::none, "guard", ""},
+      {"no runtime folder, the cache a link to a folder elsewhere", spoil::gone, spoil::link, spoil::gone, spoil::none,
+       "guard", ""},
+      {"no runtime folder, the guard's folder left readable by others", spoil::gone, spoil::none, spoil::readable,
+       spoil::none, "guard", ""},
+      {"no runtime folder, the guard's folder the group may write", spoil::gone, spoil::none, spoil::group_writable,
+       spoil::none, "temporary", ""},
+      {"no runtime folder, the guard's folder made by another user", spoil::gone, spoil::none, spoil::other_owner,
+       spoil::none, "temporary", "", true},
+      {"no runtime folder, a link as the guard's folder", spoil::gone, spoil::none, spoil::link, spoil::none,
+       "temporary", ""},
+      {"no runtime folder or home, the temporary one readable by others", spoil::gone, spoil::gone, spoil::gone,
+       spoil::readable, "temporary", ""},
+      {"no runtime folder or home, the temporary one made by another user", spoil::gone, spoil::gone, spoil::gone,
        spoil::other_owner, "", refused, true},
-      {"no runtime folder or cache, the temporary one open to others", spoil::gone, spoil::gone, spoil::open_mode, "",
-       refused},
-      {"no runtime folder or cache, a link as the temporary one", spoil::gone, spoil::gone, spoil::link, "",
+      {"no runtime folder or home, the temporary one open to others", spoil::gone, spoil::gone, spoil::gone,
+       spoil::open_mode, "", refused},
+      {"no runtime folder or home, a link as the temporary one", spoil::gone, spoil::gone, spoil::gone, spoil::link, "",
        not_a_folder},
-      {"every folder spoilt", spoil::open_mode, spoil::link, spoil::open_mode, "", refused},
+      {"every folder spoilt", spoil::open_mode, spoil::none, spoil::group_writable, spoil::open_mode, "", refused},
   };
   for (const row& r : rows) {
     if (r.needs_root && !can_give_away) continue;  // only root can give a folder away
@@ -218,7 +239,8 @@ TEST(linux_instance_guard, a_folder_someone_else_could_enter_is_passed_over_and_
     saved_variables variables;
     runtime_folder base;  // holds everything below; the runtime folder is its "runtime"
     const fs::path runtime = base.path / "runtime", home = base.path / "home", cache = home / ".cache",
-                   temporary = base.path / "tmp", own_temporary = temporary / own, elsewhere = base.path / "elsewhere";
+                   guard_folder = cache / "zolvi-instance", temporary = base.path / "tmp",
+                   own_temporary = temporary / own, elsewhere = base.path / "elsewhere";
     fs::create_directories(home);
     fs::create_directories(temporary);
     fs::create_directories(elsewhere);
@@ -228,21 +250,29 @@ TEST(linux_instance_guard, a_folder_someone_else_could_enter_is_passed_over_and_
     ::setenv("HOME", home.c_str(), 1);
     ::setenv("TMPDIR", temporary.c_str(), 1);
     auto prepare = [&](const fs::path& folder, spoil how) {
-      if (how == spoil::gone) {
-        if (folder == cache) ::unsetenv("HOME");
-        return;
-      }
+      if (how == spoil::gone) return;
       if (how == spoil::link) {
         fs::create_directory_symlink(elsewhere, folder);
         return;
       }
       fs::create_directory(folder);
-      ::chmod(folder.c_str(), how == spoil::open_mode ? 0777 : 0700);
-      if (how == spoil::other_owner) ASSERT_EQ(::chown(folder.c_str(), other_user, other_user), 0);
+      const mode_t mode = how == spoil::readable         ? 0755
+                          : how == spoil::group_writable ? 0775
+                          : how == spoil::open_mode      ? 0777
+                                                         : 0700;
+      ::chmod(folder.c_str(), mode);
+      if (how == spoil::other_owner) {
+        ASSERT_EQ(::chown(folder.c_str(), other_user, other_user), 0);
+      }
     };
     prepare(runtime, r.runtime);
+    // No home at all when neither the cache nor the guard's folder is there
+    // and the row wants the temporary folder reached.
+    const bool homeless = r.cache == spoil::gone && r.lock_in != "guard";
+    if (homeless) ::unsetenv("HOME");
     prepare(cache, r.cache);
-    if (r.temporary != spoil::none) prepare(own_temporary, r.temporary);
+    if (r.cache != spoil::link) prepare(guard_folder, r.guard_folder);
+    prepare(own_temporary, r.temporary);
 
     auto made = zolvi::create_instance_guard(name);
     if (r.lock_in.empty()) {
@@ -250,15 +280,29 @@ TEST(linux_instance_guard, a_folder_someone_else_could_enter_is_passed_over_and_
     } else {
       ASSERT_TRUE(made.ok()) << failure_of(made);
       EXPECT_TRUE(zolvi::is_first_instance(*made));
-      const fs::path folder = r.lock_in == "runtime" ? runtime : r.lock_in == "cache" ? cache : own_temporary;
+      const fs::path folder = r.lock_in == "runtime" ? runtime
+                              : r.lock_in == "guard"
+                                  ? (r.cache == spoil::link ? elsewhere / "zolvi-instance" : guard_folder)
+                                  : own_temporary;
       EXPECT_TRUE(fs::exists(folder / "com.zolvipc2.app.lock")) << folder;
       struct stat info {};
       ASSERT_EQ(::lstat(folder.c_str(), &info), 0);
-      EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+      EXPECT_EQ(info.st_mode & (S_IWGRP | S_IWOTH), 0u) << folder;
       EXPECT_EQ(info.st_uid, ::geteuid()) << folder;
     }
-    // Nothing was put where a link pointed.
-    EXPECT_TRUE(fs::is_empty(elsewhere));
+    // Nothing was put where a link that is not the user's cache pointed.
+    if (r.cache != spoil::link) EXPECT_TRUE(fs::is_empty(elsewhere));
+    // A folder the guard makes is 0700; the cache it makes too.
+    if (r.lock_in == "guard" && r.guard_folder == spoil::gone) {
+      struct stat info {};
+      const fs::path made_folder = r.cache == spoil::link ? elsewhere / "zolvi-instance" : guard_folder;
+      ASSERT_EQ(::stat(made_folder.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0700u);
+      if (r.cache == spoil::gone) {
+        ASSERT_EQ(::stat(cache.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+      }
+    }
   }
 }
 
@@ -267,15 +311,17 @@ TEST(linux_instance_guard, a_folder_it_makes_is_the_users_alone_whatever_the_uma
   runtime_folder base;
   ::unsetenv("XDG_RUNTIME_DIR");
   ::setenv("XDG_CACHE_HOME", (base.path / "cache").c_str(), 1);
-  const mode_t old_mask = ::umask(0277);  // would leave the new folder without write or search for its owner
+  const mode_t old_mask = ::umask(0277);  // would leave the new folders without write or search for their owner
   auto made = zolvi::create_instance_guard(name);
   ::umask(old_mask);
   ASSERT_TRUE(made.ok()) << failure_of(made);
   EXPECT_TRUE(zolvi::is_first_instance(*made));
-  struct stat info {};
-  ASSERT_EQ(::stat((base.path / "cache").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0700u);
-  EXPECT_TRUE(fs::exists(base.path / "cache" / "com.zolvipc2.app.lock"));
+  for (const fs::path& folder : {base.path / "cache", base.path / "cache" / "zolvi-instance"}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+  }
+  EXPECT_TRUE(fs::exists(base.path / "cache" / "zolvi-instance" / "com.zolvipc2.app.lock"));
 }
 
 }  // namespace
