@@ -18,6 +18,7 @@
 #include "window_shell/gtk/gtk_window.hpp"
 #include "window_shell/gtk/message_dialog.hpp"
 #include "window_shell/gtk/path_opener.hpp"
+#include "window_shell/gtk/private_folders.hpp"
 #include "window_shell/gtk/test_trust.hpp"
 #include "window_shell/gtk/url_opener.hpp"
 
@@ -56,9 +57,11 @@ class gtk_backend final : public backend {
     } else {
       glib_string data(g_build_filename(g_get_user_data_dir(), options.identifier.c_str(), nullptr));
       glib_string cache(g_build_filename(g_get_user_cache_dir(), options.identifier.c_str(), nullptr));
+      cookie_file_ = std::string(data.get()) + "/cookies.sqlite";
+      for (const char* folder : {data.get(), cache.get()}) ZS_TRY_STATUS(make_private_folder(folder));
+      ZS_TRY_STATUS(make_private_file(cookie_file_));
       manager = WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory",
                                                          data.get(), "base-cache-directory", cache.get(), nullptr));
-      cookie_file_ = std::string(data.get()) + "/cookies.sqlite";
     }
     gobject_ptr<WebKitWebsiteDataManager> owned(manager);
     context_ = gobject_ptr<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(manager));

@@ -9,6 +9,7 @@ manager, stand-in and launcher, bounds every wait and ends what it started.
 """
 import os
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -344,6 +345,68 @@ def test_closed_standard_streams_lead_nowhere(case):
     assert (second.returncode, second.stdout, second.stderr) == (0, b"", b""), second
     case.close_request(main)
     assert zolvi.wait(drive.WAIT) == 0
+
+
+def tree_modes(top):
+    """{path below top: mode} of every file and folder, links not followed."""
+    modes = {}
+    for folder, folders, files in os.walk(top):
+        for name in folders + files:
+            path = os.path.join(folder, name)
+            info = os.lstat(path)
+            if stat.S_ISREG(info.st_mode) or stat.S_ISDIR(info.st_mode):
+                modes[os.path.relpath(path, top)] = stat.S_IMODE(info.st_mode)
+    return modes
+
+
+def test_the_web_data_is_the_users_alone_whatever_the_umask(case):
+    data = os.path.join(case.env["XDG_DATA_HOME"], "com.zolvipc2.app")
+    cache = os.path.join(case.env["XDG_CACHE_HOME"], "com.zolvipc2.app")
+    saved = os.umask(0o022)  # the launcher inherits it
+    try:
+        # What an older run left under the same umask.
+        for folder in (os.path.join(data, "storage"), os.path.join(cache, "WebKitCache")):
+            os.makedirs(folder)
+        for folder, name in ((os.path.join(data, "storage"), "older.txt"), (os.path.join(cache, "WebKitCache"),
+                                                                            "older.bin")):
+            with open(os.path.join(folder, name), "w") as f:
+                f.write("older")
+        assert stat.S_IMODE(os.stat(data).st_mode) == 0o755
+
+        case.to_management_page()
+        s, launcher = case.standin, case.launcher
+        for top in (data, cache):
+            assert stat.S_IMODE(os.stat(top).st_mode) == 0o700, (top, oct(os.stat(top).st_mode))
+        modes = {top: tree_modes(top) for top in (data, cache)}
+        for path in ("storage", "storage/older.txt"):
+            assert modes[data][path] & 0o077 == 0, modes
+        for path in ("WebKitCache", "WebKitCache/older.bin"):
+            assert modes[cache][path] & 0o077 == 0, modes
+        kept = s.call("manageWindow", "keep_data")
+        assert kept == dict(kept, ok=True, value={"cookie": True}), kept
+        # The cookie store and its journal are the user's from the start.
+        drive.wait_until(lambda: os.path.getsize(os.path.join(data, "cookies.sqlite")) > 0, "the cookie is stored")
+        cookies = {path: mode for path, mode in tree_modes(data).items() if path.startswith("cookies.sqlite")}
+        assert cookies and all(mode == 0o600 for mode in cookies.values()), cookies
+        # Whatever else the engine writes under the umask, nobody else can
+        # pass through the folders to it.
+        for top in (data, cache):
+            assert stat.S_IMODE(os.stat(top).st_mode) == 0o700, top
+        case.close_request(case.display.window(MANAGE_TITLE))
+        case.display.key(case.display.window(QUESTION_TITLE), "Return")
+        assert launcher.exit_code() == 0
+        left = {top: tree_modes(top) for top in (data, cache)}
+        assert "cookies.sqlite" in left[data], left
+
+        # The next run narrows everything the one before left.
+        case.start()
+        case.display.window(MAIN_TITLE)
+        for top, before in left.items():
+            now = tree_modes(top)
+            wider = {path: oct(now[path]) for path in before if path in now and now[path] & 0o077}
+            assert not wider, (top, wider)
+    finally:
+        os.umask(saved)
 
 
 ADDRESSES = [
