@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -302,4 +303,36 @@ TEST(message_dialog, two_dialogs_are_independent) {
   ASSERT_NE(ok, nullptr);
   PostMessageW(ok, BM_CLICK, 0, 0);
   EXPECT_EQ(first_box.wait(std::chrono::seconds(30)), true);
+}
+
+// A callback that fails, as the close answer does when the window's close
+// request cannot be sent, ends its own work only: the failure is reported on
+// the standard error, the process goes on, and the next dialog is answered.
+TEST(message_dialog, a_failing_callback_ends_only_its_own_work) {
+  zs::dialog_request failing = close_request, after = close_request;
+  failing.title = "failing";
+  after.title = "after";
+  answer_box first, second;
+  ::testing::internal::CaptureStderr();
+  auto record = first.callback();
+  dialogs().show_message_dialog(failing, [record](bool answer) {
+    record(answer);
+    throw std::runtime_error("failed to send the close request: the window is gone");
+  });
+  HWND dialog = find_dialog(L"failing");
+  ASSERT_NE(dialog, nullptr) << "the dialog never appeared";
+  HWND ok = child_with_text(dialog, L"\u786E\u8BA4");
+  ASSERT_NE(ok, nullptr);
+  PostMessageW(ok, BM_CLICK, 0, 0);
+  EXPECT_EQ(first.wait(std::chrono::seconds(30)), true);
+
+  dialogs().show_message_dialog(after, second.callback());
+  HWND next = find_dialog(L"after");
+  ASSERT_NE(next, nullptr) << "no dialog after the failure";
+  PostMessageW(next, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(second.wait(std::chrono::seconds(30)), false);
+  const std::string reported = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(reported.find("dialog answer thread failed: failed to send the close request: the window is gone"),
+            std::string::npos)
+      << reported;
 }

@@ -2,10 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include <cstdio>
-#include <exception>
-#include <future>
-#include <thread>
+#include "window_shell/core/dialog/answer_thread.hpp"
 
 namespace zs::gtk {
 namespace {
@@ -53,10 +50,20 @@ void show_icon(GtkMessageDialog* dialog, dialog_kind kind) {
   g_object_set(dialog, "message-type", message_type(kind), nullptr);
 }
 
+// A dialog on screen holds its callback, not a thread: its answer is handed
+// to the facility's answer thread when it comes.
 struct shown_dialog {
   dialog_buttons buttons;
-  std::promise<button_answer> answer;
+  dialog_callback callback;
+  answer_thread answers;
   bool answered = false;
+
+  void answer(const button_answer& pressed) {
+    if (answered) return;
+    answered = true;
+    const bool value = dialog_answer_from(pressed, ok_label_of(buttons));
+    (void)answers.deliver([callback = std::move(callback), value] { callback(value); });
+  }
 };
 
 button_answer answer_for(const dialog_buttons& buttons, int response) {
@@ -124,25 +131,18 @@ void add_buttons(GtkDialog* dialog, const dialog_buttons& buttons) {
 
 void on_response(GtkDialog* dialog, int response, gpointer data) {
   auto* shown = static_cast<shown_dialog*>(data);
-  if (!shown->answered) {
-    shown->answered = true;
-    shown->answer.set_value(answer_for(shown->buttons, response));
-  }
+  shown->answer(answer_for(shown->buttons, response));
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
 void on_destroy(GtkWidget*, gpointer data) {
   auto* shown = static_cast<shown_dialog*>(data);
-  if (!shown->answered) {
-    shown->answered = true;
-    shown->answer.set_value(button_answer{});
-  }
+  shown->answer(button_answer{});
   delete shown;
 }
 
-// Loop thread: shows the dialog. Its answer goes to the future that the
-// answer thread waits on.
-void show_on_loop(const dialog_request& request, std::promise<button_answer> answer) {
+// Loop thread: shows the dialog. Its answer goes to the answer thread.
+void show_on_loop(const dialog_request& request, dialog_callback callback, const answer_thread& answers) {
   GtkWindow* owner = nullptr;  // owner windows are not looked up: no window blocks on a dialog
   GtkWidget* widget = gtk_message_dialog_new(owner, GTK_DIALOG_DESTROY_WITH_PARENT, message_type(request.kind),
                                              GTK_BUTTONS_NONE, "%s", request.message.c_str());
@@ -150,7 +150,7 @@ void show_on_loop(const dialog_request& request, std::promise<button_answer> ans
   gtk_window_set_title(GTK_WINDOW(widget), request.title.c_str());
   gtk_window_set_modal(GTK_WINDOW(widget), FALSE);
   add_buttons(GTK_DIALOG(widget), request.buttons);
-  auto* shown = new shown_dialog{request.buttons, std::move(answer)};
+  auto* shown = new shown_dialog{request.buttons, std::move(callback), answers};
   g_signal_connect(widget, "response", G_CALLBACK(on_response), shown);
   g_signal_connect(widget, "destroy", G_CALLBACK(on_destroy), shown);
   gtk_widget_show_all(widget);
@@ -163,33 +163,16 @@ class gtk_message_dialog_facility final : public message_dialog_facility {
       : message_dialog_facility(std::move(default_title)), app_(std::move(app)) {}
 
   void show_message_dialog(dialog_request request, dialog_callback callback) override {
-    auto shared_request = std::make_shared<dialog_request>(std::move(request));
-    auto shared_callback = std::make_shared<dialog_callback>(std::move(callback));
-    // The dialog is GTK's, so it lives on the loop; the two threads of the
-    // dialog start there, as the answer must never come from the loop itself.
-    (void)app_.post([shared_request, shared_callback]() mutable {
-      std::promise<button_answer> promise;
-      std::future<button_answer> future = promise.get_future();
-      std::string ok_label = ok_label_of(shared_request->buttons);
-      try {
-        std::thread([future = std::move(future), ok_label, shared_callback]() mutable {
-          bool answer = dialog_answer_from(future.get(), ok_label);
-          // A failure in the callback ends this thread only.
-          try {
-            (*shared_callback)(answer);
-          } catch (const std::exception& failure) {
-            std::fprintf(stderr, "dialog answer thread failed: %s\n", failure.what());
-          }
-        }).detach();
-      } catch (const std::system_error&) {
-        return;  // no answer thread: the callback is released uncalled
-      }
-      show_on_loop(*shared_request, std::move(promise));
+    // The dialog is GTK's, so it lives on the loop; its answer never comes
+    // from the loop itself, but from the answer thread.
+    (void)app_.post([request = std::move(request), callback = std::move(callback), answers = answers_]() mutable {
+      show_on_loop(request, std::move(callback), answers);
     });
   }
 
  private:
   app_handle app_;
+  answer_thread answers_;
 };
 
 }  // namespace

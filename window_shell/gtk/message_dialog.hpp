@@ -1,7 +1,8 @@
 // The message-dialog facility on GTK: a non-modal GtkMessageDialog on the
 // event loop, with the icon theme's icon of its kind, answered through its
-// response signal; the answer reaches the caller's callback on an answer
-// thread started with the dialog.
+// response signal; the answer reaches the caller's callback on the
+// facility's answer thread (core/dialog/answer_thread.hpp), and a dialog that
+// waits for the user holds no thread.
 #pragma once
 #include <memory>
 #include <string>

@@ -1,10 +1,10 @@
 #include "window_shell/win32/message_dialog.hpp"
 
-#include <future>
 #include <memory>
 #include <system_error>
 #include <thread>
 
+#include "window_shell/core/dialog/answer_thread.hpp"
 #include "window_shell/win32/utf16.hpp"
 
 namespace zs::win32 {
@@ -44,22 +44,21 @@ class task_dialog_facility final : public message_dialog_facility {
  public:
   explicit task_dialog_facility(std::string default_title) : message_dialog_facility(std::move(default_title)) {}
 
+  // The task dialog waits for the user on a thread of its own; its answer
+  // goes to the facility's answer thread, where a callback that fails ends
+  // only its own work.
   void show_message_dialog(dialog_request request, dialog_callback callback) override {
-    auto outcome = std::make_shared<std::promise<button_answer>>();
-    std::future<button_answer> answer = outcome->get_future();
-    const std::string ok_label = ok_label_of(request.buttons);
     try {
-      std::thread([outcome, request = std::move(request)] { outcome->set_value(show_task_dialog(request)); }).detach();
-    } catch (const std::system_error&) {
-      return;
-    }
-    try {
-      std::thread([answer = std::move(answer), ok_label, callback = std::move(callback)]() mutable {
-        callback(dialog_answer_from(answer.get(), ok_label));
+      std::thread([request = std::move(request), callback = std::move(callback), answers = answers_]() mutable {
+        const bool answer = dialog_answer_from(show_task_dialog(request), ok_label_of(request.buttons));
+        (void)answers.deliver([callback = std::move(callback), answer] { callback(answer); });
       }).detach();
     } catch (const std::system_error&) {
     }
   }
+
+ private:
+  answer_thread answers_;
 };
 
 }  // namespace

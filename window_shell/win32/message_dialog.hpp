@@ -1,6 +1,6 @@
 // The message-dialog facility on Windows: a task dialog, shown without an
 // owner on a thread of its own, its answer handed to the caller's callback on
-// another thread of its own.
+// the facility's answer thread (core/dialog/answer_thread.hpp).
 #pragma once
 #include <windows.h>
 
@@ -45,9 +45,10 @@ class task_dialog_setup {
 button_answer show_task_dialog(const dialog_request& request);
 
 // The facility: show_message_dialog returns at once; a dialog thread shows the
-// dialog and an answer thread calls the callback once with the answer rule's
-// result. If the threads cannot be started, the callback is released without
-// being called. The request's owner is not used: no window of ours exists on
+// dialog and the answer thread calls the callback once with the answer rule's
+// result; a callback that fails is reported on the standard error and ends
+// nothing else. If a thread cannot be started, the callback is released
+// without being called. The request's owner is not used: no window of ours exists on
 // this platform yet.
 std::shared_ptr<message_dialog_facility> make_task_dialog_facility(std::string default_title);
 

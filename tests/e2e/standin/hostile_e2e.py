@@ -143,6 +143,35 @@ def test_a_reloaded_page_opens_its_channel_afresh(case):
     no_refusal_lines(case)
 
 
+def thread_count(pid):
+    return len(os.listdir(f"/proc/{pid}/task"))
+
+
+def test_a_dialog_flood_holds_no_thread_a_dialog_and_the_close_question_is_still_asked(case):
+    launcher = case.welcome_to_management()
+    pid = launcher.proc.pid
+    before = thread_count(pid)
+    flood, bound = 300, 16
+    answer = case.standin.call(MANAGE, "dialog_flood", timeout=60, count=flood, expect=flood - bound,
+                               wait_ms=20000)
+    flooded = value_of(answer)
+    # The boxes beyond the window's bound are refused at once; the others wait for the user.
+    assert flooded == {"answered": flood - bound,
+                       "answers": {"too many dialogs of this window are waiting for an answer": flood - bound}}, \
+        flooded
+    drive.wait_until(lambda: len(case.display.windows("flood")) == bound, f"{bound} boxes on screen")
+    time.sleep(1)  # a box shown late would be up by now
+    assert len(case.display.windows("flood")) == bound
+    during = thread_count(pid)
+    # GTK and the web engine may start a worker or two of their own; a thread
+    # a box would be hundreds.
+    assert during < before + 8, (before, during)
+    # The window still asks before it closes, and goes when the user confirms.
+    case.close_with_confirmation(road.MANAGE_TITLE)
+    case.display.window_gone(road.MANAGE_TITLE)
+    assert launcher.exit_code() == 0, launcher.err[-10:]
+
+
 def main():
     return drive.run_cases(globals(), road.Case, "hostile page")
 

@@ -1,6 +1,7 @@
 #include "window_shell/plugins/dialog/dialog_plugin.hpp"
 
 #include <exception>
+#include <map>
 #include <mutex>
 
 #include "window_shell/core/app/app_handle.hpp"
@@ -16,14 +17,56 @@
 namespace zs {
 namespace {
 
+// How many page dialogs each window has waiting for the user. Each one
+// holds a window of its own on screen, and a page must not be able to heap
+// them up without end.
+class pending_dialogs {
+ public:
+  // A place for one more dialog of the window, or false when it has as many
+  // waiting as it may.
+  bool take(const window_record* window) {
+    std::lock_guard lock(mutex_);
+    auto& count = counts_[window];
+    if (count >= pending_dialogs_per_window) return false;
+    ++count;
+    return true;
+  }
+  void give_back(const window_record* window) {
+    std::lock_guard lock(mutex_);
+    if (auto it = counts_.find(window); it != counts_.end() && --it->second == 0) counts_.erase(it);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<const window_record*, std::size_t> counts_;
+};
+
+// One window's place in the count, held while its dialog waits. It keeps the
+// window's record, so the record's address names no other window meanwhile.
+class pending_place {
+ public:
+  pending_place(std::shared_ptr<pending_dialogs> count, app_window window)
+      : count_(std::move(count)), window_(std::move(window)) {}
+  ~pending_place() { count_->give_back(window_.record().get()); }
+  pending_place(const pending_place&) = delete;
+  pending_place& operator=(const pending_place&) = delete;
+
+ private:
+  std::shared_ptr<pending_dialogs> count_;
+  app_window window_;
+};
+
 // The page waits for exactly one answer. A facility may drop a callback
 // without calling it (the loop is ending); the call is then answered with a
-// failure rather than left waiting.
+// failure rather than left waiting. The window's place is given back before
+// the page hears the answer, so a page that asks again at once finds it free.
 class pending_answer {
  public:
-  explicit pending_answer(answer_channel channel) : channel_(std::move(channel)) {}
+  pending_answer(answer_channel channel, std::unique_ptr<pending_place> place)
+      : channel_(std::move(channel)), place_(std::move(place)) {}
   ~pending_answer() {
     if (answered_) return;
+    place_.reset();
     try {
       answer_invoke(std::move(channel_), page_command_answer::failure("the dialog could not be shown"));
     } catch (const std::exception&) {
@@ -37,12 +80,14 @@ class pending_answer {
     std::lock_guard lock(mutex_);
     if (answered_) return;
     answered_ = true;
+    place_.reset();
     answer_invoke(std::move(channel_), std::move(value));
   }
 
  private:
   std::mutex mutex_;
   answer_channel channel_;
+  std::unique_ptr<pending_place> place_;
   bool answered_ = false;
 };
 
@@ -85,7 +130,9 @@ class dialog_plugin final : public plugin {
     if (request.raw) return fail(request, bytes_payload_argument_error("message", command));
     auto box = read_message_box(command, request.arguments, facility->new_message_dialog({}));
     if (!box.ok()) return fail(request, box.failure().text);
-    auto pending = std::make_shared<pending_answer>(std::move(request.channel));
+    auto place = take_place(request);
+    if (!place) return fail(request, std::string(too_many_dialogs));
+    auto pending = std::make_shared<pending_answer>(std::move(request.channel), std::move(place));
     facility->show_message_dialog(std::move(box.value()),
                                   [pending](bool answer) { pending->answer(page_command_answer::success(answer)); });
   }
@@ -95,7 +142,9 @@ class dialog_plugin final : public plugin {
     if (request.raw) return fail(request, bytes_payload_argument_error("options", command));
     auto options = read_file_dialog_options(command, request.arguments);
     if (!options.ok()) return fail(request, options.failure().text);
-    auto pending = std::make_shared<pending_answer>(std::move(request.channel));
+    auto place = take_place(request);
+    if (!place) return fail(request, std::string(too_many_dialogs));
+    auto pending = std::make_shared<pending_answer>(std::move(request.channel), std::move(place));
     file_dialog_request shown = options.value();
     files_->show_file_dialog(
         std::move(shown), [pending, asked = std::move(options.value())](file_dialog_outcome chosen) {
@@ -104,9 +153,16 @@ class dialog_plugin final : public plugin {
         });
   }
 
+  // The caller's window's place for one more dialog, or none.
+  std::unique_ptr<pending_place> take_place(const page_command_request& request) {
+    if (!pending_->take(request.caller.record().get())) return nullptr;
+    return std::make_unique<pending_place>(pending_, request.caller);
+  }
+
   message_dialog_factory make_messages_;
   file_dialog_factory make_files_;
   std::shared_ptr<file_dialog_facility> files_;
+  std::shared_ptr<pending_dialogs> pending_ = std::make_shared<pending_dialogs>();
 };
 
 }  // namespace

@@ -3,16 +3,25 @@
 // the facility's, and answers the pages' message, question and confirmation
 // boxes and their open and save file dialogs.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "window_shell/core/app/plugin.hpp"
 #include "window_shell/core/dialog/file_dialog.hpp"
 #include "window_shell/core/dialog/message_dialog.hpp"
 
 namespace zs {
+
+// A window's page may have this many of its dialogs (message, ask, confirm,
+// open, save) waiting for the user at once; a call beyond that is answered
+// with the text below and shows nothing. The close question of a window is
+// not the page's and never counts.
+inline constexpr std::size_t pending_dialogs_per_window = 16;
+inline constexpr std::string_view too_many_dialogs = "too many dialogs of this window are waiting for an answer";
 
 // The dialog's page commands; its dispatch and its permissions come from here.
 std::span<const plugin_command> dialog_plugin_commands();

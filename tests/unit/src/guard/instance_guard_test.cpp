@@ -291,7 +291,9 @@ TEST(linux_instance_guard, a_folder_someone_else_could_write_is_passed_over_and_
       EXPECT_EQ(info.st_uid, ::geteuid()) << folder;
     }
     // Nothing was put where a link that is not the user's cache pointed.
-    if (r.cache != spoil::link) EXPECT_TRUE(fs::is_empty(elsewhere));
+    if (r.cache != spoil::link) {
+      EXPECT_TRUE(fs::is_empty(elsewhere));
+    }
     // A folder the guard makes is 0700; the cache it makes too.
     if (r.lock_in == "guard" && r.guard_folder == spoil::gone) {
       struct stat info {};

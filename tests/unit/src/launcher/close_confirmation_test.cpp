@@ -16,6 +16,7 @@
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
+#include "window_shell/plugins/dialog/dialog_plugin.hpp"
 #include "window_shell/testing/scripted_dialog.hpp"
 #include "window_shell/testing/test_backend.hpp"
 
@@ -53,7 +54,8 @@ struct launcher {
   std::shared_ptr<scripted_dialog_facility> dialogs;
   std::shared_ptr<zolvi::close_confirmed> flag;
 
-  launcher() {
+  // with_access: the launcher's own access list, for pages that call commands.
+  explicit launcher(bool with_access = false) {
     auto assembled = zolvi::assemble_launcher();
     EXPECT_TRUE(assembled.ok());
     zs::app_builder builder = std::move(assembled).value();
@@ -61,6 +63,7 @@ struct launcher {
     zolvi::app_context context{};
     context.config.identity.identifier = "com.zolvipc2.app";
     context.config.windows = {window("main"), window("manageWindow"), window("chatwindow")};
+    if (with_access) context.access = zolvi::build_app_context().access;
     auto built = zs::application::build(std::move(builder), zolvi::shell_config_of(std::move(context)), *backend,
                                         {"com.zolvipc2.app", true});
     EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.failure().text);
@@ -371,6 +374,32 @@ TEST(close_confirmation, without_a_dialog_facility_the_task_stops_and_the_window
   EXPECT_EQ(l.dialogs->requests(), 0u);
   EXPECT_TRUE(l.open("chatwindow"));
   EXPECT_FALSE(l.flag_value());
+}
+
+// The page's dialogs are bounded per window; the close question is not the
+// page's: it is asked however many dialogs the window's page keeps waiting.
+TEST(close_confirmation, is_asked_however_many_page_dialogs_the_window_keeps_waiting) {
+  launcher l(true);
+  const std::size_t bound = zs::pending_dialogs_per_window;
+  auto page_message = [&](const std::string& text) {
+    return nlohmann::json{
+        {"cmd", "plugin:dialog|message"},        {"callback", 11}, {"error", 12},
+        {"payload", {{"message", text}}},        {"raw", false},   {"headers", nlohmann::json::object()},
+        {"key", l.app->handle().page_call_key()}};
+  };
+  for (std::size_t i = 0; i <= bound; ++i) l.backend->page_post("manageWindow", page_message("page"));
+  l.backend->run_pending();
+  l.expect_dialogs(bound);
+  const auto replies = l.backend->replies();
+  ASSERT_EQ(replies.size(), 1u);  // the one beyond the bound, refused
+  EXPECT_EQ(replies[0].second.body, std::string(zs::too_many_dialogs));
+
+  l.close("manageWindow");
+  l.expect_dialogs(bound + 1);
+  EXPECT_EQ(l.dialogs->request(bound).message, "确认关闭窗口");
+  l.confirm(bound);
+  l.backend->run_pending();
+  EXPECT_FALSE(l.open("manageWindow"));
 }
 
 // A poisoned lock in the handler is a failure of the loop's own work: the

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -167,5 +168,99 @@ INSTANTIATE_TEST_SUITE_P(kinds, gtk_message_dialog_icon,
                              if (c == '-') c = '_';
                            return name;
                          });
+
+std::size_t thread_count() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
+std::vector<GtkWidget*> message_dialogs_titled(const std::string& title) {
+  std::vector<GtkWidget*> found;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* at = all; at; at = at->next) {
+    auto* window = GTK_WIDGET(at->data);
+    const gchar* text = gtk_window_get_title(GTK_WINDOW(window));
+    if (GTK_IS_MESSAGE_DIALOG(window) && gtk_widget_get_visible(window) && text && title == text)
+      found.push_back(window);
+  }
+  g_list_free(all);
+  return found;
+}
+
+// Dialogs that wait for the user hold no thread each: their answers go to
+// one answer thread when they come, one callback at a time.
+TEST(gtk_message_dialog_flood, three_hundred_waiting_dialogs_hold_no_thread_each) {
+  constexpr int dialogs = 300;
+  auto platform = zs::gtk::make_gtk_backend();
+  auto builder = zs::new_app_builder();
+  ASSERT_TRUE(builder.ok());
+  zolvi::app_context context{};
+  auto built = zs::application::build(std::move(builder.value()), zolvi::shell_config_of(std::move(context)), *platform,
+                                      {"", true});
+  ASSERT_TRUE(built.ok()) << built.failure().text;
+  auto app = built.value();
+  auto facility = zs::gtk::make_gtk_message_dialog_facility(app->handle(), "Zolvi");
+
+  std::size_t before = 0, waiting = 0, shown = 0, pressed = 0;
+  std::atomic<int> answers{0}, confirmed{0}, at_once{0}, most_at_once{0}, on_loop{0};
+  struct bound_state {
+    zs::backend* platform;
+    bool gave_up;
+  } limit{platform.get(), false};
+  guint bound = 0;
+  platform->run([&] {
+    app->start();
+    before = thread_count();
+    for (int i = 0; i < dialogs; ++i) {
+      facility->show_message_dialog(facility->new_message_dialog("flood " + std::to_string(i)), [&](bool given) {
+        const int now = ++at_once;
+        for (int seen = most_at_once; now > seen && !most_at_once.compare_exchange_weak(seen, now);) {
+        }
+        if (platform->on_loop_thread()) ++on_loop;
+        if (given) ++confirmed;
+        --at_once;
+        if (++answers == dialogs) (void)platform->post([&] { platform->quit(); });
+      });
+    }
+    // Queued behind the facility's own hand-overs, so every dialog is up by then.
+    ASSERT_TRUE(platform->post([&] {
+      waiting = thread_count();
+      auto up = message_dialogs_titled("Zolvi");
+      shown = up.size();
+      // Every other one is confirmed with its button, the rest closed unanswered.
+      for (std::size_t i = 0; i < up.size(); ++i) {
+        GtkWidget* ok = i % 2 == 0 ? find_button(up[i], "OK") : nullptr;
+        if (ok) {
+          ++pressed;
+          gtk_button_clicked(GTK_BUTTON(ok));
+        } else {
+          gtk_widget_destroy(up[i]);
+        }
+      }
+      if (up.empty()) platform->quit();
+    }));
+    bound = g_timeout_add_seconds(
+        60,
+        [](gpointer data) -> gboolean {
+          auto* self = static_cast<bound_state*>(data);
+          self->gave_up = true;
+          self->platform->quit();
+          return G_SOURCE_REMOVE;
+        },
+        &limit);
+  });
+  if (!limit.gave_up) g_source_remove(bound);
+
+  EXPECT_EQ(shown, std::size_t(dialogs));
+  // GTK and GLib may start a worker or two of their own; a thread a dialog
+  // would be hundreds.
+  EXPECT_LT(waiting, before + 8) << before << " threads before the dialogs, " << waiting << " while they wait";
+  EXPECT_FALSE(limit.gave_up) << answers.load() << " answers within the bound";
+  EXPECT_EQ(answers.load(), dialogs);
+  EXPECT_EQ(confirmed.load(), int(pressed));
+  EXPECT_EQ(most_at_once.load(), 1);
+  EXPECT_EQ(on_loop.load(), 0);
+}
 
 }  // namespace

@@ -109,7 +109,6 @@ TEST(private_folders, a_folder_that_cannot_be_the_users_alone_is_refused_with_th
   EXPECT_EQ(refused.failure().text,
             "cannot keep the web data private: " + theirs.string() + ": the folder belongs to another user");
   EXPECT_EQ(mode_of(theirs), 0755u);
-
 }
 
 }  // namespace

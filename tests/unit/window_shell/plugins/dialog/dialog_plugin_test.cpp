@@ -1,4 +1,5 @@
 #include "tests/support/plugin_fixture.hpp"
+#include "window_shell/core/app/window_builder.hpp"
 #include "window_shell/plugins/dialog/file_dialog_options.hpp"
 #include "window_shell/plugins/dialog/message_box_arguments.hpp"
 
@@ -260,4 +261,58 @@ TEST(file_dialogs, a_failure_of_the_chooser_is_answered_with_its_text) {
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_FALSE(answers[0].ok);
   EXPECT_EQ(text_of(answers[0]), "the chosen path is not valid UTF-8");
+}
+
+// A page may keep a bounded number of its dialogs waiting; beyond that a call
+// is answered at once with the bound's text and shows nothing, until an
+// answer, or a dialog the facility drops, gives a place back. Each window has
+// its own places.
+TEST(dialog_commands, a_window_keeps_at_most_its_bound_of_dialogs_waiting) {
+  fixture f;
+  ASSERT_TRUE(zs::build_window(zs::new_window_builder(f.app->handle(), "chatwindow", "index.html")).ok());
+  f.backend->run_pending();
+  const std::size_t bound = zs::pending_dialogs_per_window;
+  const std::string refused(zs::too_many_dialogs);
+  const auto before = f.reply_count();
+  for (std::size_t i = 0; i + 2 < bound; ++i) f.post(f.message("plugin:dialog|message", {{"message", "m"}}));
+  f.post(f.message("plugin:dialog|open", {{"options", json::object()}}));
+  f.post(f.message("plugin:dialog|save", {{"options", json::object()}}));
+  ASSERT_EQ(f.boxes->shown.size() + f.choosers->shown.size(), bound);
+  EXPECT_EQ(f.reply_count(), before);
+
+  // Full: every kind of dialog is refused, at once, and none is shown.
+  for (const auto& [command, arguments] :
+       std::vector<std::pair<std::string, json>>{{"message", {{"message", "m"}}},
+                                                 {"ask", {{"message", "m"}}},
+                                                 {"confirm", {{"message", "m"}}},
+                                                 {"open", {{"options", json::object()}}},
+                                                 {"save", {{"options", json::object()}}}}) {
+    auto answer = f.one(f.message("plugin:dialog|" + command, arguments));
+    EXPECT_FALSE(answer.ok) << command;
+    EXPECT_EQ(text_of(answer), refused) << command;
+  }
+  EXPECT_EQ(f.boxes->shown.size() + f.choosers->shown.size(), bound);
+  // An argument error is still the argument error.
+  EXPECT_EQ(text_of(f.one(f.message("plugin:dialog|message", json::object()))),
+            "invalid args `message` for command `message`: command message missing required key message");
+
+  // Another window has places of its own.
+  const auto from_main = f.reply_count();
+  f.post(f.message("plugin:dialog|message", {{"message", "other"}}), "chatwindow");
+  EXPECT_EQ(f.reply_count(), from_main);  // waiting, not refused
+  ASSERT_EQ(f.boxes->shown.back().request.message, "other");
+
+  // An answer gives a place back; so does a dialog the facility lets go.
+  const auto answered = f.reply_count();
+  f.boxes->shown[0].callback(true);
+  ASSERT_EQ(f.answers_from(answered).size(), 1u);
+  f.post(f.message("plugin:dialog|message", {{"message", "after an answer"}}));
+  EXPECT_EQ(f.boxes->shown.back().request.message, "after an answer");
+  f.choosers->shown.clear();  // both released uncalled: answered with a failure, their places free
+  f.post(f.message("plugin:dialog|open", {{"options", {{"title", "after a drop"}}}}));
+  f.post(f.message("plugin:dialog|save", {{"options", {{"title", "after a drop"}}}}));
+  ASSERT_EQ(f.choosers->shown.size(), 2u);
+  EXPECT_EQ(f.choosers->shown[1].request.title, std::optional<std::string>("after a drop"));
+  // Full again.
+  EXPECT_EQ(text_of(f.one(f.message("plugin:dialog|message", {{"message", "m"}}))), refused);
 }
