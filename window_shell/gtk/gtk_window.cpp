@@ -128,6 +128,7 @@ class gtk_native_window final : public native_window {
     printing_->attach(view_);
     drop_ = std::make_unique<file_drop>(view_);
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_ended), this);
     // A private window's view has a cookie jar of its own.
     if (s.incognito)
       apply_cookie_policy(
@@ -431,7 +432,16 @@ class gtk_native_window final : public native_window {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     // A new document in the top frame: its shell script opens the channel
     // with a token of its own, and the last page's token is worth nothing.
-    if (event == WEBKIT_LOAD_COMMITTED) static_cast<gtk_native_window*>(data)->credentials_.page_changed();
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    auto* self = static_cast<gtk_native_window*>(data);
+    self->credentials_.page_changed();
+    if (!self->destroyed_) self->host_.native_page_changed(self->record_);
+  }
+
+  // The page died with its process; what comes next is another load.
+  static void on_web_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+    auto* self = static_cast<gtk_native_window*>(data);
+    if (!self->destroyed_) self->host_.native_page_changed(self->record_);
   }
 
   // Only the shell's script in its own world posts here, as text: this run's

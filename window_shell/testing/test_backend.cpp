@@ -171,6 +171,8 @@ scheme_response test_backend::fetch(const std::string& label, const std::string&
 void test_backend::navigate(const std::string& label, const std::string& address) {
   auto it = windows_.find(label);
   if (it != windows_.end()) it->second->address = address;
+  if (auto record = records_.find(label); record != records_.end() && host_)
+    host_->native_page_changed(*record->second);
 }
 
 void test_backend::page_post(const std::string& label, nlohmann::json request) {

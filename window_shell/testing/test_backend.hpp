@@ -77,7 +77,8 @@ class test_backend final : public backend {
   // A message of the page transport from the window's page; the reply is
   // kept in replies() in the order answers arrive.
   void page_post(const std::string& label, nlohmann::json request);
-  // The page of the window goes to another address (a link, a redirect).
+  // A new page in the window: another address (a link, a redirect), or the
+  // same one again (a reload, a page brought back after its process ended).
   void navigate(const std::string& label, const std::string& address);
   std::vector<std::pair<std::string, page_command_answer>> replies() const;
   // Waits until `count` answers have arrived in all (answers of tasks come

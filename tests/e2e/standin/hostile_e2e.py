@@ -20,6 +20,7 @@ import standin as service  # noqa: E402
 
 MANAGE = "manageWindow"
 OUTSIDER = "https://outsider.example/page/?page="
+CHAT = "https://chat.zolvi.example/page/?page="
 # What a frame could ask for with the rights of the page around it.
 FORGED = [
     ("get_tauri_key", {}),
@@ -170,6 +171,50 @@ def test_a_dialog_flood_holds_no_thread_a_dialog_and_the_close_question_is_still
     case.close_with_confirmation(road.MANAGE_TITLE)
     case.display.window_gone(road.MANAGE_TITLE)
     assert launcher.exit_code() == 0, launcher.err[-10:]
+
+
+def test_a_listener_goes_with_its_page_and_the_next_page_hears_nothing(case):
+    case.welcome_to_management()
+    answer = case.standin.call(MANAGE, "open_window", label="emitter", url=CHAT + "emitter", title="emitter")
+    assert answer == dict(answer, ok=True, value=None), answer
+    case.standin.wait_loaded("emitter")
+    # The emitter hears its own events, so a test knows when one has gone out.
+    assert value_of(case.standin.call("emitter", "listen", event="news", target={"kind": "Any"}))
+
+    def emit(payload):
+        assert value_of(case.standin.call("emitter", "emit", event="news", payload=payload)) is None
+        case.standin.wait_report(lambda r: r.get("kind") == "event" and r.get("page") == "emitter"
+                                 and r.get("payload") == payload, what=f"the emitter hearing {payload}")
+
+    def caught(page):
+        return [r["record"].get("payload") for r in case.standin.reports(
+            lambda r: r.get("kind") == "caught" and r.get("page") == page)]
+
+    # The management page listens under a handler number it chose itself.
+    assert value_of(case.standin.call(MANAGE, "catch_handler", id=4242))
+    listen = {"event": "news", "target": {"kind": "Any"}, "handler": 4242}
+    own = value_of(case.standin.call(MANAGE, "invoke", cmd="plugin:event|listen", args=listen))
+    emit("before")
+    case.standin.wait_report(lambda r: r.get("kind") == "caught" and r.get("page") == MANAGE,
+                             what="the management page hearing its event")
+    # Another page's unlisten leaves it in place.
+    gone = case.standin.call("emitter", "invoke", cmd="plugin:event|unlisten", args={"event": "news", "eventId": own})
+    assert gone == dict(gone, ok=True, value=None), gone
+    emit("still")
+    drive.wait_until(lambda: caught(MANAGE) == ["before", "still"], f"two events caught ({caught(MANAGE)})")
+
+    # The window goes to a page no pattern admits, which waits where the old
+    # page's handler was; events emitted after that reach it no more.
+    assert value_of(case.standin.call(MANAGE, "go", url=OUTSIDER + "elsewhere"))
+    case.standin.wait_loaded("elsewhere")
+    assert value_of(case.standin.call("elsewhere", "catch_handler", id=4242))
+    for n in range(3):
+        emit(f"after {n}")
+    time.sleep(1)  # a delivery that went out anyway would have arrived by now
+    assert caught("elsewhere") == [], caught("elsewhere")
+    assert caught(MANAGE) == ["before", "still"], caught(MANAGE)
+    assert case.launcher.running()
+    no_refusal_lines(case)
 
 
 def main():

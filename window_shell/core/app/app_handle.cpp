@@ -35,6 +35,14 @@ status app_window::evaluate_script(std::string script) const {
   return post_to_window(*this, [script = std::move(script)](window_record& r) { r.native->evaluate_script(script); });
 }
 
+status app_window::evaluate_script_in_page(std::string script, std::uint64_t page_load) const {
+  return post_to_window(*this, [script = std::move(script), page_load](window_record& r) {
+    if (r.page_load == page_load) r.native->evaluate_script(script);
+  });
+}
+
+std::uint64_t app_window::page_load() const { return record_->page_load; }
+
 std::optional<app_window> find_window_by_label(const app_handle& app, std::string_view label) {
   return app.core()->find_window(label);
 }

@@ -2,6 +2,7 @@
 // copies that may be used from any thread. A window handle may outlive its
 // window: requests through it then find no window.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,6 +70,11 @@ class app_window {
   // Runs a script in the window's page (host-to-page events). Posted to the
   // event loop; a window that is gone by then drops it.
   status evaluate_script(std::string script) const;
+  // The same, for one page load only: when the loop gets to it and the web
+  // view shows another page by then (or none), the script is dropped.
+  status evaluate_script_in_page(std::string script, std::uint64_t page_load) const;
+  // The page load the web view shows now (window_record::page_load).
+  std::uint64_t page_load() const;
 
   std::shared_ptr<window_record> const& record() const { return record_; }
 

@@ -120,6 +120,7 @@ result<app_window> application::build_window(const zs::window_settings& settings
   record->label = settings.label;
   record->app = weak_from_this();
   record->first_address = address.value();
+  record->page_load = ++last_page_load_;
   {
     // Checking and registering in one step keeps two overlapping builds of
     // one label from both succeeding.
@@ -231,6 +232,8 @@ void application::native_event(window_record& window, window_event event) {
   if (std::holds_alternative<close_requested>(event)) return raise_close_request(window);
   deliver(window, event);
 }
+
+void application::native_page_changed(window_record& window) { window.page_load = ++last_page_load_; }
 
 scheme_response application::serve_scheme(const std::string& address, const std::string& requester) {
   std::string requester_origin;

@@ -1,6 +1,8 @@
 // The application: built from the builder and the shell configuration, run on a backend.
 // Backends and the command bridge talk to it; launcher code uses the handles.
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -68,6 +70,7 @@ class application final : public backend_host, public std::enable_shared_from_th
   void native_close_requested(window_record& window) override;
   void native_destroyed(window_record& window) override;
   void native_event(window_record& window, window_event event) override;
+  void native_page_changed(window_record& window) override;
   scheme_response serve_scheme(const std::string& address, const std::string& requester) override;
   void page_message(window_record& webview, nlohmann::json request,
                     std::function<void(page_command_answer)> reply) override;
@@ -89,6 +92,8 @@ class application final : public backend_host, public std::enable_shared_from_th
   state_store state_;
   mutable std::mutex registry_mutex_;
   std::map<std::string, std::shared_ptr<window_record>, std::less<>> registry_;
+  // The last page load drawn (window_record::page_load).
+  std::atomic<std::uint64_t> last_page_load_{0};
   bool started_ = false;
   int exit_code_ = 0;
 };

@@ -93,6 +93,9 @@ class backend_host {
   virtual void native_close_requested(window_record& window) = 0;
   virtual void native_destroyed(window_record& window) = 0;
   virtual void native_event(window_record& window, window_event event) = 0;
+  // A new document took the web view's top frame (WEBKIT_LOAD_COMMITTED on
+  // GTK), or the page's web process ended: the page that was there is gone.
+  virtual void native_page_changed(window_record& window) { (void)window; }
   // A request of a web view for an address on the program's own origin.
   // requester is the address the web view was opened on.
   virtual scheme_response serve_scheme(const std::string& address, const std::string& requester) = 0;

@@ -63,6 +63,8 @@ struct page_command_request {
   app_window caller;  // the calling web view (and its window: they share the label)
   // The address of the calling page when it made the call.
   std::string page_address;
+  // The calling page's load (window_record::page_load) when it made the call.
+  std::uint64_t page_load = 0;
   answer_channel channel;
   // The capability entries that allowed the call, when any did.
   std::optional<nlohmann::json> matched_grants;

@@ -233,6 +233,9 @@ void route_page_message(const app_window& webview, nlohmann::json message, page_
   request.raw = std::move(call.raw);
   request.headers = std::move(call.headers);
   request.caller = webview;
+  // Taken on the loop, where the page's credentials were just checked: the
+  // call is from the page load the web view shows now.
+  request.page_load = webview.record()->page_load;
   request.channel = channel;
   request.matched_grants = std::nullopt;
   if (admitted->matched_grants) {

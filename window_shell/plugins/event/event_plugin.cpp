@@ -1,11 +1,15 @@
 // plugin:event|... : events between pages, delivered to the handlers that
 // pages registered with listen.
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "window_shell/core/app/app_handle.hpp"
 #include "window_shell/core/app/plugin_arguments.hpp"
+#include "window_shell/core/app/window_record.hpp"
 #include "window_shell/core/arguments/argument_error.hpp"
 #include "window_shell/core/arguments/found.hpp"
 #include "window_shell/plugins/event/event_plugin.hpp"
@@ -51,11 +55,26 @@ result<event_target> event_target_argument(const nlohmann::json& arguments, std:
 
 namespace {
 
+// A listener belongs to the page load that made it: the handler it names is
+// a function of that document. A new document in the web view (a navigation,
+// a reload, a page brought back after its web process ended) or the end of
+// the window takes the listener with it, so no later page, of whatever
+// origin, is handed what was meant for the one before.
 struct listener {
   std::string event;
   event_target target;
   std::string webview;  // where the handler lives
   std::uint32_t handler = 0;
+  std::weak_ptr<window_record> page;
+  std::uint64_t page_load = 0;
+
+  bool page_gone() const {
+    auto record = page.lock();
+    return !record || !record->alive || record->page_load != page_load;
+  }
+  bool made_by(const page_command_request& request) const {
+    return page.lock() == request.caller.record() && page_load == request.page_load;
+  }
 };
 
 bool names(const event_target& target, std::string_view label) {
@@ -96,8 +115,10 @@ class event_plugin final : public plugin {
     std::uint32_t id;
     {
       std::lock_guard lock(mutex_);
+      forget_gone_pages();
       id = next_id_++;
-      listeners_.emplace(id, listener{event.value(), target.value(), request.caller.label(), handler.value()});
+      listeners_.emplace(id, listener{event.value(), target.value(), request.caller.label(), handler.value(),
+                                      request.caller.record(), request.page_load});
     }
     done(request, id);
   }
@@ -108,9 +129,12 @@ class event_plugin final : public plugin {
     auto id = u32_argument(request, "eventId", command);
     if (!id.ok()) return fail(request, id.failure());
     {
+      // Another page's listener is not the caller's to remove: its number is
+      // answered like one that does not exist.
       std::lock_guard lock(mutex_);
       auto it = listeners_.find(id.value());
-      if (it != listeners_.end() && it->second.event == event.value()) listeners_.erase(it);
+      if (it != listeners_.end() && it->second.event == event.value() && it->second.made_by(request))
+        listeners_.erase(it);
     }
     done(request);
   }
@@ -135,9 +159,15 @@ class event_plugin final : public plugin {
       auto it = request.arguments.find("payload");
       if (it != request.arguments.end() && !it->is_null()) payload = &*it;
     }
-    std::vector<std::pair<std::string, std::string>> deliveries;
+    struct delivery {
+      app_window page;
+      std::uint64_t page_load;
+      std::string script;
+    };
+    std::vector<delivery> deliveries;
     {
       std::lock_guard lock(mutex_);
+      forget_gone_pages();
       for (const auto& [id, l] : listeners_) {
         if (l.event != event.value()) continue;
         if (target.kind != event_target::kind::any && !names(target, l.webview) &&
@@ -146,13 +176,20 @@ class event_plugin final : public plugin {
         nlohmann::json record = {{"event", l.event}, {"id", id}};
         if (payload) record["payload"] = *payload;
         const std::string name = "\"_" + std::to_string(l.handler) + "\"";
-        deliveries.emplace_back(l.webview, "window[" + name + "] && window[" + name + "](" + record.dump() + ")");
+        auto page = l.page.lock();
+        if (!page) continue;
+        deliveries.push_back(delivery{app_window(std::move(page)), l.page_load,
+                                      "window[" + name + "] && window[" + name + "](" + record.dump() + ")"});
       }
     }
-    const app_handle app = request.caller.app();
-    for (auto& [label, script] : deliveries)
-      if (auto window = find_window_by_label(app, label)) (void)window->evaluate_script(std::move(script));
+    // The page may still go before the loop runs the script; it then runs nowhere.
+    for (auto& d : deliveries) (void)d.page.evaluate_script_in_page(std::move(d.script), d.page_load);
     done(request);
+  }
+
+  // Under mutex_.
+  void forget_gone_pages() {
+    std::erase_if(listeners_, [](const auto& entry) { return entry.second.page_gone(); });
   }
 
   std::mutex mutex_;

@@ -156,6 +156,28 @@
     });
   };
 
+  // Puts a function where the host delivers events for handler `id`; each
+  // event that reaches it is reported as {kind: "caught", id, record}.
+  actions.catch_handler = function (a) {
+    window['_' + a.id] = function (record) {
+      window.standin_report({ kind: 'caught', id: a.id, record: record });
+    };
+    return true;
+  };
+
+  // A call with one text made here rather than sent by the test: `key` names
+  // it in the arguments ("options.title" for a member of a member), `bytes`
+  // its length, `unit` what it repeats ("x" unless given).
+  actions.big_call = function (a) {
+    var args = JSON.parse(JSON.stringify(a.args || {}));
+    var names = a.key.split('.');
+    var into = args;
+    for (var i = 0; i < names.length - 1; i++) into = into[names[i]] = into[names[i]] || {};
+    var unit = a.unit || 'x';
+    into[names[names.length - 1]] = (a.before || '') + unit.repeat(Math.floor(a.bytes / unit.length));
+    return window.__ZOLVI__.core.invoke_command(a.cmd, args);
+  };
+
   actions.reload = function () {
     return window.standin_leaving(true, function () { location.reload(); });
   };
