@@ -11,6 +11,9 @@
 #include "window_shell/core/opener/url_opener.hpp"
 #include "window_shell/core/url/url.hpp"
 #include "window_shell/core/urlpattern/url_pattern.hpp"
+#include "window_shell/core/window_settings/error_texts.hpp"
+#include "window_shell/core/window_settings/page_address.hpp"
+#include "window_shell/core/window_settings/window_limits.hpp"
 #include "zolvi/build_settings.hpp"
 
 namespace zolvi {
@@ -96,27 +99,48 @@ bool dispatch_command(zs::page_command_request request) {
   return true;
 }
 
+// What open_window takes of a page beyond the texts' type: each text within
+// the length limit of the window settings (window_limits.hpp), and an
+// address that a page may have a window opened on. The reason, or nothing.
+std::optional<std::string> window_text_fault(std::string_view key, const std::string& text, const zs::app_handle& app) {
+  namespace limits = zs::window_limits;
+  using zs::window_settings_errors::length_fault;
+  if (key == "label") return length_fault(text.size(), 1, limits::max_label_bytes, limits::expect_label);
+  if (key == "title") return length_fault(text.size(), 0, limits::max_title_bytes, limits::expect_title);
+  if (auto fault = length_fault(text.size(), 0, limits::max_address_bytes, limits::expect_address)) return fault;
+  auto address = zs::resolve_page_window_address(zs::application_path{text}, app.origin());
+  if (!address.ok()) return address.failure().text;
+  return std::nullopt;
+}
+
 void open_window(zs::page_command_request request) {
   zs::app_handle app = request.caller.app();
-  auto label = take_string_arg(request, "label", open_window_name);
-  if (!label.ok()) return answer(request, zs::page_command_answer::failure(label.failure().text));
-  auto url = take_string_arg(request, "url", open_window_name);
-  if (!url.ok()) return answer(request, zs::page_command_answer::failure(url.failure().text));
-  auto title = take_string_arg(request, "title", open_window_name);
-  if (!title.ok()) return answer(request, zs::page_command_answer::failure(title.failure().text));
+  // Read in this order; the first that fails is answered, and the later
+  // ones are not read.
+  std::string texts[3];
+  const std::string_view keys[3] = {"label", "url", "title"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto text = take_string_arg(request, keys[i], open_window_name);
+    if (!text.ok()) return answer(request, zs::page_command_answer::failure(text.failure().text));
+    if (auto fault = window_text_fault(keys[i], *text, app))
+      return answer(request,
+                    zs::page_command_answer::failure(zs::argument_error_text(keys[i], open_window_name, *fault)));
+    texts[i] = std::move(*text);
+  }
+  auto& [label, url, title] = texts;
 
-  if (auto window = zs::find_window_by_label(app, *label)) {
+  if (auto window = zs::find_window_by_label(app, label)) {
     if (auto restored = zs::restore_window(*window); !restored.ok()) {
       return task_failure(request, open_window_name, restored.failure().text);
     }
     if (auto focused = zs::focus_window(*window); !focused.ok()) {
       return task_failure(request, open_window_name, focused.failure().text);
     }
-    print_line("窗口已经打开 " + *label);
+    print_line("窗口已经打开 " + label);
   } else {
     print_line("--------- window not found");
-    zs::window_builder builder = zs::new_window_builder(app, std::move(*label), std::move(*url));
-    zs::set_window_title(builder, std::move(*title));
+    zs::window_builder builder = zs::new_window_builder(app, std::move(label), std::move(url));
+    zs::set_window_title(builder, std::move(title));
     zs::set_initial_size(builder, 900.0, 600.0);
     zs::set_developer_tools(builder, false);
     auto built = zs::build_window(std::move(builder));

@@ -281,7 +281,6 @@ def test_a_window_that_cannot_be_built_is_answered_with_the_reason(case):
     refusals = [
         ("bad label", "https://chat.zolvi.example/page/",
          "window label `bad label` may contain only letters, digits, `-`, `/`, `:` and `_`"),
-        ("dataWindow", "data:text/html,<p>x</p>", "a window may not be opened on a data: address"),
     ]
     for n, (label, url, reason) in enumerate(refusals, 1):
         answer = s.call("manageWindow", "open_window", label=label, url=url, title="不该出现")
@@ -289,6 +288,15 @@ def test_a_window_that_cannot_be_built_is_answered_with_the_reason(case):
         assert answer == dict(answer, ok=False, error=reason), answer
         launcher.wait_line(NOT_FOUND_LINE, count=n)
         launcher.wait_line("open_window: " + reason, stream="err")
+    # An address no window may show is an argument error: nothing is looked
+    # for, no line is written.
+    scheme = ("invalid args `url` for command `open_window`: a page may open a window only on an http or https "
+              "address or a page of the program's own, not on a `{}:` address")
+    for label, url, name in (("dataWindow", "data:text/html,<p>x</p>", "data"),
+                             ("fileWindow", "file:///etc/passwd", "file"),
+                             ("scriptWindow", "javascript:document.title='不该出现'", "javascript")):
+        answer = s.call("manageWindow", "open_window", label=label, url=url, title="不该出现")
+        assert answer == dict(answer, ok=False, error=scheme.format(name)), answer
     assert not case.display.windows("不该出现")
 
     # The next call is served as usual.
@@ -296,7 +304,7 @@ def test_a_window_that_cannot_be_built_is_answered_with_the_reason(case):
                     title="额外窗口")
     assert opened == dict(opened, ok=True, value=None), opened
     case.display.window("额外窗口")
-    assert launcher.out.count(NOT_FOUND_LINE) == 3, launcher.out
+    assert launcher.out.count(NOT_FOUND_LINE) == 2, launcher.out
     assert launcher.running()
 
 

@@ -217,6 +217,52 @@ def test_a_listener_goes_with_its_page_and_the_next_page_hears_nothing(case):
     no_refusal_lines(case)
 
 
+TWENTY_MB = 20_000_000
+
+
+def test_texts_past_their_limits_are_answered_and_every_window_stays(case):
+    case.welcome_to_management()
+
+    def big(cmd, args, key, size, unit="x"):
+        return case.standin.call(MANAGE, "big_call", timeout=120, cmd=cmd, args=args, key=key, bytes=size, unit=unit)
+
+    too_long = "invalid length 20000000, expected a text of at most "
+    refusals = [
+        (("open_window", {"label": "huge", "url": CHAT + "huge"}, "title"),
+         "invalid args `title` for command `open_window`: " + too_long + "4096 bytes"),
+        (("open_window", {"url": CHAT + "huge", "title": "huge"}, "label"),
+         "invalid args `label` for command `open_window`: invalid length 20000000, expected a label of 1 to 1024 bytes"),
+        (("plugin:webview|create_webview_window", {"options": {"label": "huge", "url": CHAT + "huge"}},
+          "options.title"),
+         "invalid args `options` for command `create_webview_window`: " + too_long + "4096 bytes"),
+        (("plugin:dialog|message", {"message": "m"}, "title"),
+         "invalid args `title` for command `message`: " + too_long + "4096 bytes"),
+        (("plugin:dialog|confirm", {}, "message"),
+         "invalid args `message` for command `confirm`: " + too_long + "65536 bytes"),
+    ]
+    for (cmd, args, key), error in refusals:
+        answer = big(cmd, args, key, TWENTY_MB)
+        assert answer == dict(answer, ok=False, error=error), (cmd, key, answer.get("error", answer)[:300])
+        assert case.launcher.running(), case.launcher.err[-10:]
+    assert not case.display.windows("huge")
+
+    # The longest texts that are taken reach X and GTK, and the launcher goes on.
+    title = "长" * (4096 // 3)
+    opened = big("open_window", {"label": "longest", "url": CHAT + "longest"}, "title", 4096, unit="长")
+    assert opened == dict(opened, ok=True, value=None), opened
+    case.display.window(title)
+    seq = case.standin.command(MANAGE, "big_call", cmd="plugin:dialog|message", args={"title": "长消息"},
+                               key="message", bytes=65536, unit="一行很长的消息\n")
+    box = case.display.window("长消息")
+    case.display.key(box, "Return")
+    answer = case.standin.wait_report(lambda r: r.get("kind") == "result" and r.get("seq") == seq,
+                                      what="the long message answered")
+    assert answer == dict(answer, ok=True, value=True), answer
+    case.display.window_gone("长消息")
+    assert case.display.windows(road.MANAGE_TITLE) and case.launcher.running()
+    no_refusal_lines(case)
+
+
 def main():
     return drive.run_cases(globals(), road.Case, "hostile page")
 

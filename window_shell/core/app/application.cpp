@@ -10,6 +10,7 @@
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/base/ascii.hpp"
 #include "window_shell/core/url/url.hpp"
+#include "window_shell/core/window_settings/window_limits.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
 
 namespace zs {
@@ -112,6 +113,9 @@ bool has_data_scheme(std::string_view address) {
 
 result<app_window> application::build_window(const zs::window_settings& settings) {
   if (!is_valid_label(settings.label)) return error{text::label_invalid(settings.label)};
+  // The title becomes a property of the X window; past the X server's
+  // request size it would end the program.
+  if (settings.title.size() > window_limits::max_title_bytes) return error{text::title_too_long(settings.title.size())};
   ZS_TRY(address, zs::resolve_page_address(settings.url, origin()));
   if (has_data_scheme(address.value())) return error{"a window may not be opened on a data: address"};
   if (settings.parent && !find_window(*settings.parent)) return error{std::string(text::window_not_found)};

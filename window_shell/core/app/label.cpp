@@ -3,9 +3,12 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "window_shell/core/window_settings/window_limits.hpp"
+
 namespace zs {
 
 bool is_valid_label(std::string_view label) {
+  if (!window_limits::is_label_length(label.size())) return false;
   const auto* bytes = reinterpret_cast<const uint8_t*>(label.data());
   const auto length = static_cast<int32_t>(label.size());
   int32_t i = 0;

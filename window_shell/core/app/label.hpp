@@ -1,5 +1,6 @@
 // Window labels: letters and digits in the Unicode sense, "-", "/", ":" and
-// "_". The empty label is a label like any other.
+// "_"; at least one of them and at most 1024 bytes (window_limits.hpp). An
+// empty label names no window a page could tell from "no label".
 #pragma once
 #include <string_view>
 

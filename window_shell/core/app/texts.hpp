@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "window_shell/core/window_settings/window_limits.hpp"
+
 namespace zs::text {
 
 inline constexpr std::string_view window_not_found = "window not found";
@@ -24,8 +26,19 @@ inline std::string label_taken(std::string_view label) {
   return "a window with label `" + std::string(label) + "` already exists";
 }
 
+// Why a label breaks the label rule (label.hpp); a label too long to repeat
+// is named by its length.
 inline std::string label_invalid(std::string_view label) {
+  if (label.empty()) return "a window label has at least one character";
+  if (label.size() > window_limits::max_label_bytes)
+    return "a window label has at most " + std::to_string(window_limits::max_label_bytes) + " bytes, not " +
+           std::to_string(label.size());
   return "window label `" + std::string(label) + "` may contain only letters, digits, `-`, `/`, `:` and `_`";
+}
+
+inline std::string title_too_long(std::size_t bytes) {
+  return "a window title has at most " + std::to_string(window_limits::max_title_bytes) + " bytes, not " +
+         std::to_string(bytes);
 }
 
 }  // namespace zs::text

@@ -48,4 +48,10 @@ std::string invalid_value(const nlohmann::json& found, std::string_view expected
   return text;
 }
 
+std::optional<std::string> length_fault(std::size_t bytes, std::size_t min, std::size_t max,
+                                        std::string_view expected) {
+  if (bytes >= min && bytes <= max) return std::nullopt;
+  return invalid_length(bytes, expected);
+}
+
 }  // namespace zs::window_settings_errors

@@ -2,6 +2,7 @@
 // them, so every piece is fixed.
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +23,10 @@ std::string invalid_length(std::size_t count, std::string_view expected);
 // + ", expected " + expected. A number that is not finite is found as
 // "floating point `inf`", "`-inf`" or "`NaN`" (our JSON writer would write null).
 std::string invalid_value(const nlohmann::json& found, std::string_view expected);
+// A text of `bytes` bytes against the length limit from `min` to `max`
+// (window_limits.hpp): nothing when it is within, else invalid_length with
+// the byte count, so the refusal never repeats the text.
+std::optional<std::string> length_fault(std::size_t bytes, std::size_t min, std::size_t max, std::string_view expected);
 
 // What the type errors expect.
 inline constexpr std::string_view expect_bool = "a boolean";

@@ -56,4 +56,23 @@ zs::result<std::string> resolve_page_address(const page_address& address, std::s
   return resolved->href();
 }
 
+std::string page_window_scheme_text(std::string_view scheme) {
+  return "a page may open a window only on an http or https address or a page of the program's own, not on a `" +
+         std::string(scheme) + ":` address";
+}
+
+zs::result<std::string> resolve_page_window_address(const page_address& address, std::string_view origin) {
+  ZS_TRY(resolved, resolve_page_address(address, origin));
+  auto parsed = zs::parse_url(resolved.value());
+  if (!parsed.ok()) return parsed.failure();
+  if (parsed->scheme == "http" || parsed->scheme == "https") return resolved;
+  // The program's own origin: its scheme, host and port. A custom scheme's
+  // origin is opaque by the URL standard, so the parts are compared.
+  auto own = zs::parse_url(origin);
+  if (own.ok() && parsed->scheme == own->scheme && parsed->has_host() && own->has_host() && parsed->host == own->host &&
+      parsed->port == own->port)
+    return resolved;
+  return zs::error{page_window_scheme_text(parsed->scheme)};
+}
+
 }  // namespace zs

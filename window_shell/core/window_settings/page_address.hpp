@@ -49,6 +49,19 @@ zs::result<page_address> read_page_address(const nlohmann::json& value);
 // refused.
 zs::result<std::string> resolve_page_address(const page_address& address, std::string_view origin);
 
+// The address a page may have a window opened on, by the rule a browser
+// keeps for a page's own navigations: an http or https address, or a page of
+// the program's own origin (every relative path resolves to one). Any other
+// scheme (file:, javascript:, view-source:, blob:, ftp:, data:, ...) is
+// refused: such a window would show the user's local files, or run a text of
+// the page's as a script of no origin. The failure is the reason: the
+// resolution's, or page_window_scheme_text.
+zs::result<std::string> resolve_page_window_address(const page_address& address, std::string_view origin);
+
+// "a page may open a window only on an http or https address or a page of
+// the program's own, not on a `file:` address"
+std::string page_window_scheme_text(std::string_view scheme);
+
 // The error texts.
 inline constexpr std::string_view page_address_no_form_text = "data did not match any form of page address";
 

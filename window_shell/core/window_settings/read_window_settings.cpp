@@ -80,7 +80,27 @@ failure read_optional_text(const json& value, window_settings& out) {
   return read_text<member>(value, out);
 }
 
+// A text that reaches the windowing system: within its length limit
+// (window_limits.hpp).
+template <auto member, std::size_t min, std::size_t max, const std::string_view* expected>
+failure read_bounded_text(const json& value, window_settings& out) {
+  if (!value.is_string()) return zs::invalid_type_text(value, errors::expect_string);
+  if (auto fault = errors::length_fault(value.get_ref<const std::string&>().size(), min, max, *expected)) return fault;
+  out.*member = value.get<std::string>();
+  return std::nullopt;
+}
+
+template <auto member, std::size_t min, std::size_t max, const std::string_view* expected>
+failure read_optional_bounded_text(const json& value, window_settings& out) {
+  if (value.is_null()) return std::nullopt;
+  return read_bounded_text<member, min, max, expected>(value, out);
+}
+
 failure read_url(const json& value, window_settings& out) {
+  if (value.is_string())
+    if (auto fault = errors::length_fault(value.get_ref<const std::string&>().size(), 0,
+                                          window_limits::max_address_bytes, window_limits::expect_address))
+      return fault;
   auto address = read_page_address(value);
   if (!address.ok()) return address.failure().text;
   out.url = std::move(address.value());
@@ -169,9 +189,10 @@ struct field {
 };
 
 using s = window_settings;
+namespace wl = window_limits;
 
 constexpr std::array<field, 48> fields = {{
-    {"label", "", read_text<&s::label>, true},
+    {"label", "", read_bounded_text<&s::label, 1, wl::max_label_bytes, &wl::expect_label>, true},
     {"create", "", read_bool<&s::create>, true},
     {"url", "", read_url, true},
     {"userAgent", "user-agent", read_optional_text<&s::user_agent>, false},
@@ -189,7 +210,7 @@ constexpr std::array<field, 48> fields = {{
     {"maximizable", "", read_bool<&s::maximizable>, true},
     {"minimizable", "", read_bool<&s::minimizable>, true},
     {"closable", "", read_bool<&s::closable>, true},
-    {"title", "", read_text<&s::title>, true},
+    {"title", "", read_bounded_text<&s::title, 0, wl::max_title_bytes, &wl::expect_title>, true},
     {"fullscreen", "", read_bool<&s::fullscreen>, true},
     {"focus", "", read_bool<&s::focus>, true},
     {"transparent", "", read_bool<&s::transparent>, true},
@@ -201,7 +222,8 @@ constexpr std::array<field, 48> fields = {{
     {"visibleOnAllWorkspaces", "visible-on-all-workspaces", read_bool<&s::visible_on_all_workspaces>, true},
     {"contentProtected", "content-protected", read_bool<&s::content_protected>, true},
     {"skipTaskbar", "skip-taskbar", read_bool<&s::skip_taskbar>, true},
-    {"windowClassname", "", read_optional_text<&s::window_classname>, false},
+    {"windowClassname", "",
+     read_optional_bounded_text<&s::window_classname, 0, wl::max_label_bytes, &wl::expect_class_name>, false},
     {"theme", "", read_theme, false},
     {"titleBarStyle", "title-bar-style", read_title_bar_style, true},
     {"hiddenTitle", "hidden-title", read_bool<&s::hidden_title>, true},

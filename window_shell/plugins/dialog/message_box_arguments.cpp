@@ -5,15 +5,31 @@
 
 #include "window_shell/core/arguments/argument_error.hpp"
 #include "window_shell/core/arguments/found.hpp"
+#include "window_shell/core/window_settings/error_texts.hpp"
+#include "window_shell/core/window_settings/window_limits.hpp"
 
 namespace zs {
 namespace {
+
+namespace limits = window_limits;
+
+// The texts go into the dialog's window (its title into an X property), so
+// each is held to its limit of window_limits.hpp.
+std::optional<error> past_limit(const std::string& text, std::size_t max, std::string_view expected,
+                                std::string_view key, std::string_view command) {
+  if (auto fault = window_settings_errors::length_fault(text.size(), 0, max, expected))
+    return error{argument_error_text(key, command, *fault)};
+  return std::nullopt;
+}
 
 result<std::optional<std::string>> optional_text(const nlohmann::json& arguments, std::string_view key,
                                                  std::string_view command) {
   auto member = arguments.find(key);
   if (member == arguments.end() || member->is_null()) return std::optional<std::string>();
   if (!member->is_string()) return error{argument_error_text(key, command, invalid_type_text(*member, "a string"))};
+  if (auto fault = past_limit(member->get_ref<const std::string&>(), limits::max_title_bytes, limits::expect_title, key,
+                              command))
+    return *fault;
   return std::optional<std::string>(member->get<std::string>());
 }
 
@@ -47,6 +63,8 @@ result<dialog_request> read_message_box(std::string_view command, const nlohmann
   auto keys = keys_of(command);
   if (!keys) return error{"no such message box: " + std::string(command)};
   ZS_TRY(message, string_argument(arguments, "message", command));
+  if (auto fault = past_limit(message.value(), limits::max_message_bytes, limits::expect_message, "message", command))
+    return *fault;
   base.message = std::move(message.value());
 
   ZS_TRY(title, optional_text(arguments, "title", command));

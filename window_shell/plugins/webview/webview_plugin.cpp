@@ -70,6 +70,9 @@ void create_webview(const app_handle& app, page_command_request& request, std::s
   if (label == options->end() || !label->is_string())
     return answer(request, error{argument_error_text("options", command, "missing field `label`")});
   const auto& webview_label = label->get_ref<const std::string&>();
+  if (auto fault = zs::window_settings_errors::length_fault(webview_label.size(), 1, zs::window_limits::max_label_bytes,
+                                                            zs::window_limits::expect_label))
+    return answer(request, error{argument_error_text("options", command, *fault)});
   if (!is_valid_label(webview_label)) return answer(request, error{text::label_invalid(webview_label)});
   if (!find_window_by_label(app, window_label.value()))
     return answer(request, error{std::string(text::window_not_found)});
@@ -95,6 +98,10 @@ class webview_plugin final : public plugin {
       return answer(request, error{argument_error_text("options", command, missing_key_reason(command, "options"))});
     auto settings = zs::read_window_settings(*options);
     if (!settings.ok()) return answer(request, error{argument_error_text("options", command, settings.failure().text)});
+    // A page opens windows only where a page may navigate one to; the
+    // program's own windows, from its configuration, are not asked.
+    auto address = resolve_page_window_address(settings->url, request.caller.app().origin());
+    if (!address.ok()) return answer(request, error{argument_error_text("options", command, address.failure().text)});
     auto built = build_window_from_settings(request.caller.app(), settings.value());
     if (!built.ok()) return answer(request, built.failure());
     answer(request, nlohmann::json());

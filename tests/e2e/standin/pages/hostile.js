@@ -167,14 +167,15 @@
 
   // A call with one text made here rather than sent by the test: `key` names
   // it in the arguments ("options.title" for a member of a member), `bytes`
-  // its length, `unit` what it repeats ("x" unless given).
+  // its length in UTF-8 (as many whole `unit`s as fit; "x" unless given).
   actions.big_call = function (a) {
     var args = JSON.parse(JSON.stringify(a.args || {}));
     var names = a.key.split('.');
     var into = args;
     for (var i = 0; i < names.length - 1; i++) into = into[names[i]] = into[names[i]] || {};
     var unit = a.unit || 'x';
-    into[names[names.length - 1]] = (a.before || '') + unit.repeat(Math.floor(a.bytes / unit.length));
+    var unit_bytes = new TextEncoder().encode(unit).length;
+    into[names[names.length - 1]] = (a.before || '') + unit.repeat(Math.floor(a.bytes / unit_bytes));
     return window.__ZOLVI__.core.invoke_command(a.cmd, args);
   };
 

@@ -223,14 +223,14 @@ TEST(launcher_commands, open_window_on_a_relative_address_shows_the_programs_own
   for (const std::string origin : {"zolvi://localhost", "http://zolvi.localhost"}) {
     launcher l(origin);
     l.backend->navigate("main", service_page);
-    // The empty label and the empty title are texts like any other.
-    auto opened = l.call("open_window", {{"label", ""}, {"url", ""}, {"title", ""}});
+    // The empty address and the empty title are texts like any other.
+    auto opened = l.call("open_window", {{"label", "own"}, {"url", ""}, {"title", ""}});
     ASSERT_TRUE(opened.ok) << origin << " " << opened.body.dump();
-    const auto* window = l.backend->window("");
+    const auto* window = l.backend->window("own");
     ASSERT_TRUE(window) << origin;
     EXPECT_EQ(window->address.rfind(origin + "/", 0), 0u) << window->address;
     EXPECT_EQ(window->settings.title, "");
-    EXPECT_EQ(l.backend->fetch("", window->address).status, 200) << origin;
+    EXPECT_EQ(l.backend->fetch("own", window->address).status, 200) << origin;
   }
 }
 
@@ -299,10 +299,7 @@ TEST(launcher_commands, open_window_answers_a_window_it_cannot_build_with_the_re
   } rows[] = {
       {"bad label", "https://chat.zolvi.example/chat/",
        "window label `bad label` may contain only letters, digits, `-`, `/`, `:` and `_`"},
-      {"data", "data:text/html,<p>x</p>", "a window may not be opened on a data: address"},
-      {"data", "DATA:,x", "a window may not be opened on a data: address"},
-      {"unresolvable", "https://[::1",
-       "the application path \"https://[::1\" does not resolve against zolvi://localhost/: "},
+      {"full.stop", "", "window label `full.stop` may contain only letters, digits, `-`, `/`, `:` and `_`"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.label + " on " + r.url);
@@ -319,6 +316,75 @@ TEST(launcher_commands, open_window_answers_a_window_it_cannot_build_with_the_re
     EXPECT_EQ(err, "open_window: " + text + "\n");
     EXPECT_FALSE(l.backend->window(r.label));
   }
+}
+
+// open_window opens a window only where a page may navigate one (http,
+// https, the program's own pages) and only with texts the windowing system
+// can take. Anything else is answered with the argument error naming the
+// text, before any window is looked for: no line, no window.
+TEST(launcher_commands, open_window_refuses_addresses_and_texts_a_page_may_not_give_a_window) {
+  launcher l;
+  l.backend->navigate("main", service_page);
+  const std::string scheme =
+      "a page may open a window only on an http or https address or a page of the program's "
+      "own, not on a `";
+  auto url_error = [&](const std::string& reason) { return "invalid args `url` for command `open_window`: " + reason; };
+  struct row {
+    std::string label, url, title, error;  // error empty: the window is built
+  } rows[] = {
+      {"remote", "https://chat.zolvi.example/chat/", "t", ""},
+      {"plain", "http://chat.zolvi.example/chat/", "t", ""},
+      {"own", "zolvi://localhost/index.html", "t", ""},
+      {"relative", "chat.html?x=1", "t", ""},
+      {"longest", "https://chat.zolvi.example/", std::string(4096, 't'), ""},
+      {"local", "file:///etc/passwd", "t", url_error(scheme + "file:` address")},
+      {"script", "javascript:alert(document.cookie)", "t", url_error(scheme + "javascript:` address")},
+      {"source", "view-source:https://chat.zolvi.example/", "t", url_error(scheme + "view-source:` address")},
+      {"blob", "blob:https://chat.zolvi.example/5b1f", "t", url_error(scheme + "blob:` address")},
+      {"ftp", "ftp://chat.zolvi.example/", "t", url_error(scheme + "ftp:` address")},
+      {"data", "data:text/html,<p>x</p>", "t", url_error(scheme + "data:` address")},
+      {"data", "DATA:,x", "t", url_error(scheme + "data:` address")},
+      {"blank", "about:blank", "t", url_error(scheme + "about:` address")},
+      {"other_app", "zolvi://elsewhere/", "t", url_error(scheme + "zolvi:` address")},
+      {"unresolvable", "https://[::1", "t",
+       url_error("the application path \"https://[::1\" does not resolve against zolvi://localhost/: "
+                 "IPv6-unclosed")},
+      {"far", "https://chat.zolvi.example/?" + std::string(2 * 1024 * 1024, 'q'), "t",
+       url_error("invalid length 2097180, expected an address of at most 2097152 bytes")},
+      {"", "https://chat.zolvi.example/", "t",
+       "invalid args `label` for command `open_window`: invalid length 0, expected a label of 1 to 1024 bytes"},
+      {std::string(1025, 'a'), "https://chat.zolvi.example/", "t",
+       "invalid args `label` for command `open_window`: invalid length 1025, expected a label of 1 to 1024 bytes"},
+      {"huge", "https://chat.zolvi.example/", std::string(20'000'000, 't'),
+       "invalid args `title` for command `open_window`: invalid length 20000000, expected a text of at most 4096 "
+       "bytes"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.label.substr(0, 20) + " on " + r.url.substr(0, 60));
+    testing::internal::CaptureStdout();
+    auto answer = l.call("open_window", {{"label", r.label}, {"url", r.url}, {"title", r.title}});
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (r.error.empty()) {
+      EXPECT_TRUE(answer.ok) << answer.body.dump();
+      ASSERT_TRUE(l.backend->window(r.label));
+      EXPECT_EQ(l.backend->window(r.label)->settings.title, r.title);
+    } else {
+      EXPECT_EQ(out, "");
+      EXPECT_FALSE(answer.ok);
+      ASSERT_TRUE(answer.body.is_string());
+      const std::string text = answer.body.get<std::string>();
+      EXPECT_EQ(text.rfind(r.error, 0), 0u) << text.substr(0, 300);
+      EXPECT_FALSE(l.backend->window(r.label));
+    }
+  }
+
+  // An open window is not brought forward by a call that names an address
+  // no window may show.
+  const auto* remote = l.backend->window("remote");
+  const int restored = remote->restore_count;
+  auto refused = l.call("open_window", {{"label", "remote"}, {"url", "file:///etc/passwd"}, {"title", "t"}});
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(remote->restore_count, restored);
 }
 
 }  // namespace

@@ -24,11 +24,21 @@ TEST(label, letters_digits_and_four_marks_in_the_unicode_sense) {
     bool valid;
   };
   const row rows[] = {
-      {"main", true},   {"manageWindow", true}, {"", true},           {"a-b/c:d_e", true},
+      {"main", true},   {"manageWindow", true}, {"", false},          {"a-b/c:d_e", true},
       {"窗口", true},   {"Ünïcode٣", true},     {"has blank", false}, {"full.stop", false},
       {"tab\t", false}, {"semi;", false},       {"\xff\xfe", false},  {"emoji\xF0\x9F\x98\x80", false},
   };
   for (const auto& r : rows) EXPECT_EQ(zs::is_valid_label(r.label), r.valid) << r.label;
+  // At most 1024 bytes, whatever the characters.
+  EXPECT_TRUE(zs::is_valid_label(std::string(1024, 'a')));
+  EXPECT_FALSE(zs::is_valid_label(std::string(1025, 'a')));
+  std::string wide;
+  while (wide.size() + 3 <= 1024) wide += "窗";
+  EXPECT_TRUE(zs::is_valid_label(wide));
+  EXPECT_FALSE(zs::is_valid_label(wide + "窗"));
+  EXPECT_EQ(zs::text::label_invalid(""), "a window label has at least one character");
+  EXPECT_EQ(zs::text::label_invalid(std::string(20'000'000, 'a')),
+            "a window label has at most 1024 bytes, not 20000000");
 }
 
 TEST(page_call_key, is_twenty_z85_characters_and_fresh_per_builder) {

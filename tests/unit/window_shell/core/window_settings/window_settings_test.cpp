@@ -149,7 +149,6 @@ TEST(read_window_settings, accepted_values) {
       {R"({"devtools":false})", "devtools", "false"},
       {R"({"devtools":true})", "devtools", "true"},
       {R"({"center":true})", "center", "true"},
-      {R"({"label":""})", "label", "\"\""},
       {R"({"title":""})", "title", "\"\""},
       {R"({"userAgent":"Zolvi/1.0"})", "userAgent", "\"Zolvi/1.0\""},
       {R"({"user-agent":null})", "userAgent", "null"},
@@ -211,6 +210,7 @@ TEST(read_window_settings, errors) {
       {R"({"height":[600]})", "invalid type: sequence, expected f64"},
       {R"({"title":null})", "invalid type: null, expected a string"},
       {R"({"label":5})", "invalid type: integer `5`, expected a string"},
+      {R"({"label":""})", "invalid length 0, expected a label of 1 to 1024 bytes"},
       {R"({"userAgent":1.5})", "invalid type: floating point `1.5`, expected a string"},
       {R"({"devtools":"yes"})", "invalid type: string \"yes\", expected a boolean"},
       {R"({"userAgent":"a","user-agent":"b"})", "duplicate field `userAgent`"},
@@ -412,3 +412,41 @@ TEST(read_window_settings, json_form_reads_back_to_the_same_record) {
 }
 
 }  // namespace
+
+// Texts that reach the windowing system, held to the limits of
+// window_limits.hpp in bytes; a refusal gives the length, not the text.
+TEST(read_window_settings, texts_past_their_limits_are_refused_by_length) {
+  const std::size_t mib2 = 2 * 1024 * 1024;
+  const std::string address_head = "https://manage.zolvi.example/?q=";
+  struct row {
+    std::string key;
+    std::string value;
+    std::string error;  // empty: accepted
+  };
+  const row rows[] = {
+      {"label", "a", ""},
+      {"label", std::string(1024, 'a'), ""},
+      {"label", std::string(1025, 'a'), "invalid length 1025, expected a label of 1 to 1024 bytes"},
+      {"title", "", ""},
+      {"title", std::string(4096, 't'), ""},
+      {"title", std::string(4097, 't'), "invalid length 4097, expected a text of at most 4096 bytes"},
+      {"title", std::string(20'000'000, 't'), "invalid length 20000000, expected a text of at most 4096 bytes"},
+      {"url", address_head + std::string(mib2 - address_head.size(), 'q'), ""},
+      {"url", address_head + std::string(mib2 - address_head.size() + 1, 'q'),
+       "invalid length 2097153, expected an address of at most 2097152 bytes"},
+      {"url", std::string(mib2 + 1, 'p'), "invalid length 2097153, expected an address of at most 2097152 bytes"},
+      {"windowClassname", std::string(1024, 'c'), ""},
+      {"windowClassname", std::string(1025, 'c'), "invalid length 1025, expected a class name of at most 1024 bytes"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.key + " of " + std::to_string(r.value.size()) + " bytes");
+    auto read = zs::read_window_settings(json{{r.key, r.value}});
+    if (r.error.empty()) {
+      ASSERT_TRUE(read.ok()) << read.failure().text;
+      EXPECT_EQ(zs::window_settings_to_json(read.value())[r.key].get<std::string>().size(), r.value.size());
+    } else {
+      ASSERT_FALSE(read.ok());
+      EXPECT_EQ(read.failure().text, r.error);
+    }
+  }
+}

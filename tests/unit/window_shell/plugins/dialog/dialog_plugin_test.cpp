@@ -316,3 +316,87 @@ TEST(dialog_commands, a_window_keeps_at_most_its_bound_of_dialogs_waiting) {
   // Full again.
   EXPECT_EQ(text_of(f.one(f.message("plugin:dialog|message", {{"message", "m"}}))), refused);
 }
+
+// Every text a dialog shows is held to its limit (window_limits.hpp): the
+// ends are taken, one byte more is refused by its length, and no dialog is
+// asked for.
+TEST(dialog_commands, texts_past_their_limits_are_refused_by_length) {
+  const std::string m(65536, 'm'), t(4096, 't'), p = "/" + std::string(4095, 'p'), e(1024, 'e');
+  json filters = json::array(), extensions = json::array();
+  for (int i = 0; i < 256; ++i) filters.push_back({{"name", "f"}, {"extensions", {"txt"}}});
+  for (int i = 0; i < 256; ++i) extensions.push_back("x");
+  auto more = [](json list, json item) {
+    list.push_back(std::move(item));
+    return list;
+  };
+  struct row {
+    std::string cmd;
+    json arguments;
+    std::string error;  // empty: the dialog is asked for
+  };
+  const row rows[] = {
+      {"message", {{"message", m}, {"title", t}, {"okButtonLabel", t}}, ""},
+      {"ask", {{"message", "m"}, {"yesButtonLabel", t}, {"noButtonLabel", t}}, ""},
+      {"message",
+       {{"message", m + "m"}},
+       "invalid args `message` for command `message`: invalid length 65537, expected a text of at most 65536 bytes"},
+      {"confirm",
+       {{"message", std::string(20'000'000, 'm')}},
+       "invalid args `message` for command `confirm`: invalid length 20000000, expected a text of at most 65536 "
+       "bytes"},
+      {"message",
+       {{"message", "m"}, {"title", t + "t"}},
+       "invalid args `title` for command `message`: invalid length 4097, expected a text of at most 4096 bytes"},
+      {"confirm",
+       {{"message", "m"}, {"cancelButtonLabel", t + "t"}},
+       "invalid args `cancelButtonLabel` for command `confirm`: invalid length 4097, expected a text of at most 4096 "
+       "bytes"},
+      {"open", {{"options", {{"title", t}, {"defaultPath", p}, {"filters", filters}}}}, ""},
+      {"save",
+       {{"options",
+         {{"filters", {{{"name", t}, {"extensions", more(json(extensions.begin() + 1, extensions.end()), e)}}}}}}},
+       ""},
+      {"open",
+       {{"options", {{"title", t + "t"}}}},
+       "invalid args `options` for command `open`: field `title`: invalid length 4097, expected a text of at most "
+       "4096 bytes"},
+      {"save",
+       {{"options", {{"defaultPath", p + "p"}}}},
+       "invalid args `options` for command `save`: field `defaultPath`: invalid length 4097, expected a path of at "
+       "most 4096 bytes"},
+      {"open",
+       {{"options", {{"filters", more(filters, {{"name", "f"}, {"extensions", {"txt"}}})}}}},
+       "invalid args `options` for command `open`: field `filters`: invalid length 257, expected at most 256 "
+       "filters"},
+      {"open",
+       {{"options", {{"filters", {{{"name", t + "t"}, {"extensions", {"txt"}}}}}}}},
+       "invalid args `options` for command `open`: field `filters`: invalid length 4097, expected a text of at most "
+       "4096 bytes"},
+      {"open",
+       {{"options", {{"filters", {{{"name", "f"}, {"extensions", more(more(extensions, "y"), "z")}}}}}}},
+       "invalid args `options` for command `open`: field `filters`: invalid length 258, expected at most 256 "
+       "extensions"},
+      {"save",
+       {{"options", {{"filters", {{{"name", "f"}, {"extensions", {e + "e"}}}}}}}},
+       "invalid args `options` for command `save`: field `filters`: invalid length 1025, expected an extension of at "
+       "most 1024 bytes"},
+  };
+  fixture f;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.cmd + " " + r.arguments.dump().substr(0, 80));
+    const auto boxes = f.boxes->shown.size(), choosers = f.choosers->shown.size();
+    const auto before = f.reply_count();
+    f.post(f.message("plugin:dialog|" + r.cmd, r.arguments));
+    if (r.error.empty()) {
+      EXPECT_EQ(f.boxes->shown.size() + f.choosers->shown.size(), boxes + choosers + 1);
+      EXPECT_EQ(f.reply_count(), before);
+    } else {
+      auto answers = f.answers_from(before);
+      ASSERT_EQ(answers.size(), 1u);
+      EXPECT_FALSE(answers[0].ok);
+      EXPECT_EQ(text_of(answers[0]), r.error);
+      EXPECT_EQ(f.boxes->shown.size(), boxes);
+      EXPECT_EQ(f.choosers->shown.size(), choosers);
+    }
+  }
+}

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "tests/support/bridge_fixture.hpp"
 #include "window_shell/core/app/texts.hpp"
 
@@ -116,4 +118,62 @@ TEST(webview_commands, create_webview_checks_its_arguments_and_refuses_a_second_
   EXPECT_EQ(call({{"windowLabel", "main"}, {"options", good}}),
             "window `main` already holds its web view; a window holds exactly one");
   EXPECT_EQ(f.backend->live_labels(), std::vector<std::string>{"main"});
+}
+
+// A page opens a window only where a page may navigate one, with texts the
+// windowing system can take; a refusal builds nothing.
+TEST(webview_commands, create_webview_window_refuses_addresses_and_texts_a_page_may_not_give_a_window) {
+  fixture f;
+  const std::string prefix = "invalid args `options` for command `create_webview_window`: ";
+  const std::string scheme =
+      "a page may open a window only on an http or https address or a page of the program's "
+      "own, not on a `";
+  struct row {
+    json options;
+    std::string error;  // empty: built
+  };
+  const row rows[] = {
+      {{{"label", "remote"}, {"url", "https://manage.zolvi.example/manage/?time=1"}}, ""},
+      {{{"label", "plain"}, {"url", "http://manage.zolvi.example/"}}, ""},
+      {{{"label", "own"}, {"url", "zolvi://localhost/index.html"}}, ""},
+      {{{"label", "relative"}, {"url", "chat.html?x=1"}}, ""},
+      {{{"label", "long_title"}, {"url", "index.html"}, {"title", std::string(4096, 't')}}, ""},
+      {{{"label", "local"}, {"url", "file:///etc/passwd"}}, prefix + scheme + "file:` address"},
+      {{{"label", "script"}, {"url", "javascript:alert(1)"}}, prefix + scheme + "javascript:` address"},
+      {{{"label", "source"}, {"url", "view-source:https://manage.zolvi.example/"}},
+       prefix + scheme + "view-source:` address"},
+      {{{"label", "blob"}, {"url", "blob:https://manage.zolvi.example/0b9c"}}, prefix + scheme + "blob:` address"},
+      {{{"label", "ftp"}, {"url", "ftp://manage.zolvi.example/"}}, prefix + scheme + "ftp:` address"},
+      {{{"label", "data"}, {"url", "data:text/html,<p>x</p>"}}, prefix + scheme + "data:` address"},
+      {{{"label", "other_app"}, {"url", "zolvi://elsewhere/index.html"}}, prefix + scheme + "zolvi:` address"},
+      {{{"label", ""}, {"url", "index.html"}}, prefix + "invalid length 0, expected a label of 1 to 1024 bytes"},
+      {{{"label", "huge"}, {"url", "index.html"}, {"title", std::string(20'000'000, 't')}},
+       prefix + "invalid length 20000000, expected a text of at most 4096 bytes"},
+  };
+  std::vector<std::string> built = {"main"};
+  for (const auto& r : rows) {
+    const std::string label = r.options.at("label");
+    SCOPED_TRACE(label);
+    auto answer = f.one(f.message("plugin:webview|create_webview_window", {{"options", r.options}}));
+    f.backend->run_pending();
+    if (r.error.empty()) {
+      EXPECT_TRUE(answer.ok) << text_of(answer);
+      built.push_back(label);
+    } else {
+      EXPECT_FALSE(answer.ok);
+      EXPECT_EQ(text_of(answer), r.error);
+      EXPECT_EQ(f.backend->window(label), nullptr);
+    }
+  }
+  std::sort(built.begin(), built.end());
+  auto live = f.backend->live_labels();
+  std::sort(live.begin(), live.end());
+  EXPECT_EQ(live, built);
+
+  // A second web view's label is held to the same limits.
+  auto empty =
+      f.one(f.message("plugin:webview|create_webview", {{"windowLabel", "main"}, {"options", {{"label", ""}}}}));
+  EXPECT_EQ(
+      text_of(empty),
+      "invalid args `options` for command `create_webview`: invalid length 0, expected a label of 1 to 1024 bytes");
 }
