@@ -6,8 +6,10 @@
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/app/window_builder.hpp"
 #include "window_shell/core/arguments/argument_error.hpp"
+#include "window_shell/core/arguments/found.hpp"
 #include "window_shell/core/base/ascii.hpp"
 #include "window_shell/core/gate/local_origin.hpp"
+#include "window_shell/core/opener/opener_address.hpp"
 #include "window_shell/core/opener/url_opener.hpp"
 #include "window_shell/core/url/url.hpp"
 #include "window_shell/core/urlpattern/url_pattern.hpp"
@@ -153,13 +155,20 @@ void open_default_brower(zs::page_command_request request) {
   zs::app_handle app = request.caller.app();
   auto address = take_string_arg(request, "url", open_default_brower_name);
   if (!address.ok()) return answer(request, zs::page_command_answer::failure(address.failure().text));
-  if (!is_admitted_address(*address)) {
-    return answer(request, zs::page_command_answer::failure(
-                               "only http, https, mailto and tel addresses can be opened, not \"" + *address + "\""));
-  }
+  // Read by the URL standard first; the scheme test then looks at the text
+  // as the page sent it, so nothing may stand in front of the scheme.
+  auto serialised = zs::read_opener_address(*address);
+  if (!serialised.ok() && serialised.failure().why == zs::opener_address_refusal::kind::attachment)
+    return answer(request,
+                  zs::page_command_answer::failure("a mailto address that names an attachment is not opened: " +
+                                                   zs::quoted_text(*address)));
+  if (!serialised.ok() || !is_admitted_address(*address))
+    return answer(request,
+                  zs::page_command_answer::failure("only http, https, mailto and tel addresses can be opened, not " +
+                                                   zs::quoted_text(*address)));
   auto opener = app.get_managed_state<zs::url_opener>();
   if (!opener) return task_failure(request, open_default_brower_name, zs::text::state_not_managed);
-  auto opened = opener->open_with_default_handler(std::move(*address));
+  auto opened = opener->open_with_default_handler(std::move(serialised.value()));
   if (!opened.ok()) return task_failure(request, open_default_brower_name, opened.failure().text);
   answer(request, zs::page_command_answer::success(nullptr));
 }

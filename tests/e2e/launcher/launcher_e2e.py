@@ -418,15 +418,21 @@ def test_the_web_data_is_the_users_alone_whatever_the_umask(case):
 
 
 ADDRESSES = [
-    # (address, admitted)
-    ("https://www.zolvi.example/帮助 页/a b?q=1#top", True),
-    ("MAILTO:someone@zolvi.example", True),
-    ("tel:+86-10-1234", True),
-    ("Http://www.zolvi.example/", True),
-    (" https://www.zolvi.example/", False),
-    ("file:///etc/passwd", False),
-    ("ftp://www.zolvi.example/", False),
-    ("", False),
+    # (address, what the default program is given: None when refused)
+    ("https://www.zolvi.example/帮助 页/a b?q=1#top",
+     "https://www.zolvi.example/%E5%B8%AE%E5%8A%A9%20%E9%A1%B5/a%20b?q=1#top"),
+    ("MAILTO:someone@zolvi.example", "mailto:someone@zolvi.example"),
+    ("tel:+86-10-1234", "tel:+86-10-1234"),
+    ("Http://www.zolvi.example", "http://www.zolvi.example/"),
+    (" https://www.zolvi.example/", None),
+    ("file:///etc/passwd", None),
+    ("ftp://www.zolvi.example/", None),
+    ("", None),
+    ("https://www.zolvi.example/a\nb", None),
+    ("https://www.zolvi.example/\u0000/etc/passwd", None),
+    ("tel:+86\t10", None),
+    ("mailto:someone@zolvi.example?subject=hi&attach=/etc/passwd", None),
+    ("mailto:someone@zolvi.example?Attachment=%2Fetc%2Fpasswd", None),
 ]
 
 
@@ -434,12 +440,12 @@ def test_open_default_brower_hands_admitted_addresses_to_the_default_program(cas
     case.to_management_page()
     s = case.standin
     admitted = []
-    for address, ok in ADDRESSES:
+    for address, given in ADDRESSES:
         answer = s.call("manageWindow", "open_default_brower", url=address)
-        assert answer["ok"] is ok, (address, answer)
-        if ok:
+        assert answer["ok"] is (given is not None), (address, answer)
+        if given is not None:
             assert answer["value"] is None, (address, answer)
-            admitted.append(address)
+            admitted.append(given)
             # One at a time: the default program appends what it is given.
             drive.wait_until(lambda: service.opened_addresses(case.user) == admitted,
                              f"the default program is given {address!r} (got {service.opened_addresses(case.user)})")

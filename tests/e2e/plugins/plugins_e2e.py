@@ -34,13 +34,15 @@ def install_default_handler(home, log):
     with open(os.path.join(applications, "zolvi-e2e-browser.desktop"), "w") as f:
         f.write("[Desktop Entry]\nType=Application\nName=zolvi e2e browser\n"
                 f"Exec={sys.executable} {program} %u\n"
-                "MimeType=x-scheme-handler/http;x-scheme-handler/https;inode/directory;\nNoDisplay=true\n")
+                "MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;inode/directory;\n"
+                "NoDisplay=true\n")
     config = os.path.join(home, "config")
     os.makedirs(config, exist_ok=True)
     with open(os.path.join(config, "mimeapps.list"), "w") as f:
         f.write("[Default Applications]\n"
                 "x-scheme-handler/https=zolvi-e2e-browser.desktop\n"
                 "x-scheme-handler/http=zolvi-e2e-browser.desktop\n"
+                "x-scheme-handler/mailto=zolvi-e2e-browser.desktop\n"
                 "inode/directory=zolvi-e2e-browser.desktop\n")
 
 
@@ -268,11 +270,14 @@ def main():
         expect("reveal a missing item", main_r.get("reveal_missing"),
                {"ok": False, "body": "the path does not exist: /nonexistent-zolvi-e2e"})
         expect("clicks on the local page", main_r.get("clicks"), {"cross_local": True})
-        expect("clicks on the remote page", remote.get("clicks"), {"same_origin": False, "cross_remote": True})
+        expect("clicks on the remote page", remote.get("clicks"),
+               {"same_origin": False, "cross_remote": True, "mail": True, "mail_attach": True})
 
-        # The two clicks to another origin reach the default program, the
-        # same-origin one never; the revealed item's folder is opened with it too.
+        # The clicks to another origin reach the default program, the
+        # same-origin one never, nor a mail address that names a file to
+        # attach; the revealed item's folder is opened with them too.
         wanted = sorted([f"https://localhost:{port}/from-local?q=1#f", f"https://localhost:{port}/from-remote",
+                         "mailto:someone@localhost?subject=hi",
                          "/"])  # GIO hands a local folder over as its path
         deadline = time.time() + WAIT
         while sorted(read_lines(handled)) != wanted and time.time() < deadline:

@@ -8,6 +8,7 @@
 #include "window_shell/core/app/task_runtime.hpp"
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/gate/opener_scope.hpp"
+#include "window_shell/core/opener/opener_address.hpp"
 #include "zs/page_scripts.hpp"
 
 namespace zs {
@@ -74,13 +75,18 @@ class opener_plugin final : public plugin {
     if (!url.ok()) return fail(request, url.failure().text);
     auto program = optional_text_argument(request, "with", command);
     if (!program.ok()) return fail(request, program.failure().text);
-    if (!scope_) return fail(request, "Not allowed to open url " + url.value());
+    // Read by the URL standard before anything else; what is opened is the
+    // serialised form. The scope judges the text as the page gave it, as
+    // always, and the serialised form as well, so an entry that refuses an
+    // address refuses it however the page writes it.
+    auto address = read_opener_address(url.value());
+    if (!scope_ || !address.ok()) return fail(request, "Not allowed to open url " + url.value());
     auto allowed = scope_->check_open_url(url.value(), program.value());
-    if (!allowed.ok()) return fail(request, allowed.failure().text);
+    if (allowed.ok()) allowed = scope_->check_open_url(address.value(), program.value());
+    if (!allowed.ok()) return fail(request, "Not allowed to open url " + url.value());
     auto opener = request.caller.app().get_managed_state<url_opener>();
     if (!opener) return fail(request, std::string(text::state_not_managed));
-    // The address goes on exactly as the page gave it.
-    answer_from_task(request, [opener, address = std::move(url.value()), program = std::move(program.value())] {
+    answer_from_task(request, [opener, address = std::move(address.value()), program = std::move(program.value())] {
       return program ? opener->open_with_program(address, *program) : opener->open_with_default_handler(address);
     });
   }

@@ -234,32 +234,51 @@ TEST(launcher_commands, open_window_on_a_relative_address_shows_the_programs_own
   }
 }
 
-TEST(launcher_commands, open_default_brower_hands_on_admitted_addresses_unchanged_and_refuses_the_rest) {
+TEST(launcher_commands, open_default_brower_hands_on_admitted_addresses_serialised_and_refuses_the_rest) {
   launcher l;
   l.backend->navigate("main", service_page);
+  const std::string not_admitted = "only http, https, mailto and tel addresses can be opened, not ";
+  const std::string attachment = "a mailto address that names an attachment is not opened: ";
   struct row {
-    nlohmann::json url;
-    bool admitted;
+    std::string url;
+    std::string handed_on;  // empty: refused
+    std::string refusal;    // then the answer begins with it
   } rows[] = {
-      {"https://www.zolvi.example/帮助 页/a b?q=1", true},
-      {"HTTPS://WWW.ZOLVI.EXAMPLE/", true},
-      {"mailto:someone@zolvi.example", true},
-      {"tel:+86-10-1234", true},
-      {" https://www.zolvi.example/", false},
-      {"", false},
-      {"file:///etc/passwd", false},
-      {"/usr/bin/env", false},
-      {"zolvi://localhost/index.html", false},
+      {"https://www.zolvi.example/帮助 页/a b?q=1",
+       "https://www.zolvi.example/%E5%B8%AE%E5%8A%A9%20%E9%A1%B5/a%20b?q=1"},
+      {"HTTPS://WWW.ZOLVI.EXAMPLE", "https://www.zolvi.example/"},
+      {"mailto:someone@zolvi.example?subject=你好", "mailto:someone@zolvi.example?subject=%E4%BD%A0%E5%A5%BD"},
+      {"tel:+86-10-1234", "tel:+86-10-1234"},
+      {" https://www.zolvi.example/", "", not_admitted},
+      {"", "", not_admitted},
+      {"file:///etc/passwd", "", not_admitted},
+      {"/usr/bin/env", "", not_admitted},
+      {"zolvi://localhost/index.html", "", not_admitted},
+      {"https://", "", not_admitted},
+      // A control character anywhere, a NUL included, is refused; so is a
+      // mail program's attachment field.
+      {"https://www.zolvi.example/a\nb", "", not_admitted + "\"https://www.zolvi.example/a\\nb\""},
+      {"https://www.zolvi.example/a\r\nX-Evil: 1", "", not_admitted},
+      {std::string("https://www.zolvi.example/\0/etc/passwd", 38), "", not_admitted},
+      {"tel:1\t2", "", not_admitted},
+      {"https://www.zolvi.example/\xc2\x9b"
+       "2J",
+       "", not_admitted},  // U+009B, a C1 escape
+      {"mailto:a@zolvi.example?attach=/etc/passwd", "", attachment},
+      {"MAILTO:a@zolvi.example?subject=x&ATTACHMENT=%2Fhome%2Fu%2F.ssh%2Fid_rsa", "", attachment},
   };
   std::vector<std::string> handed_on;
   for (const row& r : rows) {
+    SCOPED_TRACE(r.url);
     auto answer = l.call("open_default_brower", {{"url", r.url}, {"other", 1}});
-    EXPECT_EQ(answer.ok, r.admitted) << r.url << " " << answer.body.dump();
-    if (r.admitted) {
+    if (!r.handed_on.empty()) {
+      EXPECT_TRUE(answer.ok) << answer.body.dump();
       EXPECT_TRUE(answer.body.is_null());
-      handed_on.push_back(r.url.get<std::string>());
+      handed_on.push_back(r.handed_on);
     } else {
-      EXPECT_TRUE(answer.body.is_string());
+      EXPECT_FALSE(answer.ok);
+      ASSERT_TRUE(answer.body.is_string());
+      EXPECT_EQ(answer.body.get<std::string>().rfind(r.refusal, 0), 0u) << answer.body.get<std::string>();
     }
     EXPECT_EQ(l.opener->opened(), handed_on);
   }

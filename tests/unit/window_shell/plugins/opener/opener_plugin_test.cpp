@@ -5,18 +5,33 @@ using nlohmann::json;
 using plugins_test::fixture;
 using plugins_test::text_of;
 
-TEST(open_url, opens_admitted_addresses_exactly_as_given_and_refuses_the_rest) {
+TEST(open_url, opens_admitted_addresses_in_their_serialised_form_and_refuses_the_rest) {
   struct row {
     json arguments;
     bool opened;
-    std::string refusal;
+    std::string refusal;  // or, when opened, what the opener is handed
   };
   const row rows[] = {
-      {{{"url", "https://example.org/a/b?c=d&e#f g"}}, true, ""},
-      {{{"url", "http://example.org"}}, true, ""},
-      {{{"url", "mailto:someone@example.org"}}, true, ""},
-      {{{"url", "tel:+8613800000000"}}, true, ""},
-      {{{"url", "https://example.org/"}, {"with", nullptr}}, true, ""},
+      {{{"url", "https://example.org/a/b?c=d&e#f g"}}, true, "https://example.org/a/b?c=d&e#f%20g"},
+      {{{"url", "http://example.org"}}, true, "http://example.org/"},
+      {{{"url", "mailto:someone@example.org"}}, true, "mailto:someone@example.org"},
+      {{{"url", "mailto:someone@example.org?subject=Hi&body=x"}}, true, "mailto:someone@example.org?subject=Hi&body=x"},
+      {{{"url", "tel:+8613800000000"}}, true, "tel:+8613800000000"},
+      {{{"url", "https://example.org/"}, {"with", nullptr}}, true, "https://example.org/"},
+      // A control character anywhere, and a mail program's attachment field,
+      // are refused like any address the scope does not admit.
+      {{{"url", "https://example.org/a\nb"}}, false, "Not allowed to open url https://example.org/a\nb"},
+      {{{"url", std::string("https://example.org/a\0b", 22)}},
+       false,
+       "Not allowed to open url " + std::string("https://example.org/a\0b", 22)},
+      {{{"url", "https://example.org/\x1b[2J"}}, false, "Not allowed to open url https://example.org/\x1b[2J"},
+      {{{"url", "mailto:a@example.org?attach=/etc/passwd"}},
+       false,
+       "Not allowed to open url mailto:a@example.org?attach=/etc/passwd"},
+      {{{"url", "mailto:a@example.org?body=x&Attachment=%2Fetc%2Fpasswd"}},
+       false,
+       "Not allowed to open url mailto:a@example.org?body=x&Attachment=%2Fetc%2Fpasswd"},
+      {{{"url", "https:"}}, false, "Not allowed to open url https:"},
       {{{"url", "file:///etc/passwd"}}, false, "Not allowed to open url file:///etc/passwd"},
       {{{"url", "HTTPS://example.org/"}}, false, "Not allowed to open url HTTPS://example.org/"},
       {{{"url", " https://example.org/"}}, false, "Not allowed to open url  https://example.org/"},
@@ -32,7 +47,7 @@ TEST(open_url, opens_admitted_addresses_exactly_as_given_and_refuses_the_rest) {
       EXPECT_TRUE(answer.ok) << url << ": " << text_of(answer);
       EXPECT_TRUE(answer.body.is_null());
       ASSERT_EQ(f.urls->opened.size(), before + 1) << url;
-      EXPECT_EQ(f.urls->opened.back().first, url);
+      EXPECT_EQ(f.urls->opened.back().first, r.refusal);
       EXPECT_FALSE(f.urls->opened.back().second);
     } else {
       EXPECT_FALSE(answer.ok) << url;
