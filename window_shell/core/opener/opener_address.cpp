@@ -39,7 +39,8 @@ result<std::string, opener_address_refusal> read_opener_address(std::string_view
   if (holds_control_character(text))
     return refusal{refusal::kind::control_character, "the address holds a control character"};
   auto parsed = parse_url(text);
-  if (!parsed.ok()) return refusal{refusal::kind::not_an_address, "the address does not parse: " + parsed.failure().text};
+  if (!parsed.ok())
+    return refusal{refusal::kind::not_an_address, "the address does not parse: " + parsed.failure().text};
   if (parsed->scheme == "mailto" && parsed->query) {
     std::string_view query = *parsed->query;
     while (!query.empty()) {

@@ -16,7 +16,8 @@ TEST(opener_address, is_read_by_the_url_standard_and_handed_on_serialised) {
   };
   const row rows[] = {
       {"https://www.zolvi.example", "https://www.zolvi.example/"},
-      {"HTTPS://WWW.Zolvi.Example/a b/帮助?q=1 2#top", "https://www.zolvi.example/a%20b/%E5%B8%AE%E5%8A%A9?q=1%202#top"},
+      {"HTTPS://WWW.Zolvi.Example/a b/帮助?q=1 2#top",
+       "https://www.zolvi.example/a%20b/%E5%B8%AE%E5%8A%A9?q=1%202#top"},
       {"http://www.zolvi.example:80/./x/../y", "http://www.zolvi.example/y"},
       {"https://例え.テスト/", "https://xn--r8jz45g.xn--zckzah/"},
       {"mailto:someone@zolvi.example?subject=hi&body=a%20b", "mailto:someone@zolvi.example?subject=hi&body=a%20b"},

@@ -76,4 +76,49 @@ TEST(page_address, values_that_are_not_strings_match_no_form) {
   }
 }
 
+// Where a page may have a window opened, on both forms of the program's
+// own origin: http and https anywhere, and the program's own pages.
+TEST(page_address, a_page_window_opens_only_on_http_https_and_the_programs_own_pages) {
+  struct row {
+    const char* text;
+    const char* origin;
+    const char* loaded;  // nullptr: refused, for the scheme below
+    const char* scheme;
+  };
+  const row rows[] = {
+      {"https://manage.zolvi.example/m", gtk_origin, "https://manage.zolvi.example/m", nullptr},
+      {"HTTP://manage.zolvi.example", http_origin, "http://manage.zolvi.example/", nullptr},
+      {"", gtk_origin, "zolvi://localhost/", nullptr},
+      {"index.html", http_origin, "http://zolvi.localhost/", nullptr},
+      {"chat.html?x=1", gtk_origin, "zolvi://localhost/chat.html?x=1", nullptr},
+      {"//manage.zolvi.example/m", http_origin, "http://manage.zolvi.example/m", nullptr},
+      {"zolvi://localhost/a", gtk_origin, "zolvi://localhost/a", nullptr},
+      {"zolvi://localhost:8080/a", gtk_origin, nullptr, "zolvi"},
+      {"zolvi://other/a", gtk_origin, nullptr, "zolvi"},
+      {"zolvi://localhost/a", http_origin, nullptr, "zolvi"},
+      {"//etc/passwd", gtk_origin, nullptr, "zolvi"},
+      {"file:///etc/passwd", gtk_origin, nullptr, "file"},
+      {"FILE:/etc/passwd", http_origin, nullptr, "file"},
+      {"javascript:alert(1)", gtk_origin, nullptr, "javascript"},
+      {"view-source:https://manage.zolvi.example/", http_origin, nullptr, "view-source"},
+      {"blob:https://manage.zolvi.example/1", gtk_origin, nullptr, "blob"},
+      {"ftp://manage.zolvi.example/", gtk_origin, nullptr, "ftp"},
+      {"data:,x", http_origin, nullptr, "data"},
+      {"about:blank", gtk_origin, nullptr, "about"},
+      {"ws://manage.zolvi.example/", gtk_origin, nullptr, "ws"},
+  };
+  for (const auto& r : rows) {
+    auto address = zs::read_page_address(json(r.text));
+    ASSERT_TRUE(address.ok()) << r.text;
+    auto loaded = zs::resolve_page_window_address(address.value(), r.origin);
+    if (r.loaded) {
+      ASSERT_TRUE(loaded.ok()) << r.text << " on " << r.origin << ": " << loaded.failure().text;
+      EXPECT_EQ(loaded.value(), r.loaded) << r.text << " on " << r.origin;
+    } else {
+      ASSERT_FALSE(loaded.ok()) << r.text << " on " << r.origin << " gave " << loaded.value();
+      EXPECT_EQ(loaded.failure().text, zs::page_window_scheme_text(r.scheme)) << r.text << " on " << r.origin;
+    }
+  }
+}
+
 }  // namespace
