@@ -10,9 +10,6 @@ set(ZOLVI_REMOTE_PAGE_PATTERNS "https://*.zolvi.example" CACHE STRING
     "URL patterns of the service's remote pages (a CMake list)")
 option(ZOLVI_TEST_BUILD "Compile in what only tests may use" OFF)
 
-get_filename_component(_zolvi_shared_default ${CMAKE_SOURCE_DIR}/../shared ABSOLUTE)
-set(ZOLVI_SHARED_DIR ${_zolvi_shared_default} CACHE PATH "Folder with the shared conformance data")
-
 if(NOT ZOLVI_CLIENT_KEY MATCHES "^[0-9a-f]+$")
   message(FATAL_ERROR "ZOLVI_CLIENT_KEY must be lowercase hexadecimal digits, got \"${ZOLVI_CLIENT_KEY}\"")
 endif()
