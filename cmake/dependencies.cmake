@@ -72,13 +72,11 @@ find_program(ZOLVI_APPSTREAMCLI appstreamcli)
 find_program(ZOLVI_LINTIAN lintian)
 find_program(ZOLVI_DPKG_DEB dpkg-deb)
 find_program(ZOLVI_DPKG_SHLIBDEPS dpkg-shlibdeps)
-find_program(ZOLVI_XPROP xprop)
 zolvi_imported_program(Desktop::desktop_file_validate ZOLVI_DESKTOP_FILE_VALIDATE)
 zolvi_imported_program(AppStream::appstreamcli ZOLVI_APPSTREAMCLI)
 zolvi_imported_program(Debian::lintian ZOLVI_LINTIAN)
 zolvi_imported_program(Debian::dpkg_deb ZOLVI_DPKG_DEB)
 zolvi_imported_program(Debian::dpkg_shlibdeps ZOLVI_DPKG_SHLIBDEPS)
-zolvi_imported_program(XUtils::xprop ZOLVI_XPROP)
 
 # What the Windows pieces' tests need to cross-build and run under Wine. They
 # are optional: without them those tests report what is missing.

@@ -75,9 +75,9 @@ TEST(url_conformance, url_test_data) {
 // implements Unicode 15.0 and refuses or maps them the old way; newer ICU must
 // pass every case that holds them.
 bool changed_with_unicode_15_1(char32_t c) {
-  return c == 0x04C0 || (c >= 0x10A0 && c <= 0x10C5) || c == 0x115F || c == 0x1160 || c == 0x17B4 ||
-         c == 0x17B5 || c == 0x180E || c == 0x1E9E || c == 0x206B || c == 0x2132 || c == 0x2183 || c == 0x3164 ||
-         c == 0xFFA0 || (c >= 0x1D173 && c <= 0x1D17A) || c == 0x2F868;
+  return c == 0x04C0 || (c >= 0x10A0 && c <= 0x10C5) || c == 0x115F || c == 0x1160 || c == 0x17B4 || c == 0x17B5 ||
+         c == 0x180E || c == 0x1E9E || c == 0x206B || c == 0x2132 || c == 0x2183 || c == 0x3164 || c == 0xFFA0 ||
+         (c >= 0x1D173 && c <= 0x1D17A) || c == 0x2F868;
 }
 
 bool icu_predates_unicode_15_1() { return U_ICU_VERSION_MAJOR_NUM < 74; }
@@ -159,8 +159,10 @@ TEST(url_conformance, idna_test_v2) {
       diff = "failed with " + got.failure().text;
     } else {
       const std::string want = c["output"].get<std::string>();
-      if (got->host != want) diff = "host " + got->host;
-      else if (got->href() != "https://" + want + "/x") diff = "href " + got->href();
+      if (got->host != want)
+        diff = "host " + got->host;
+      else if (got->href() != "https://" + want + "/x")
+        diff = "href " + got->href();
     }
     if (const std::string why = diff.empty() ? "" : older_unicode(input); !why.empty()) {
       ++excused;
