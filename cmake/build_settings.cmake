@@ -9,9 +9,9 @@ set(ZOLVI_SIGNUP_URL "https://www.zolvi.example/invite/000000" CACHE STRING
 set(ZOLVI_REMOTE_PAGE_PATTERNS "https://*.zolvi.example" CACHE STRING
     "URL patterns of the service's remote pages (a CMake list)")
 option(ZOLVI_TEST_BUILD "Compile in what only tests may use" OFF)
-
-get_filename_component(_zolvi_shared_default ${CMAKE_SOURCE_DIR}/../shared ABSOLUTE)
-set(ZOLVI_SHARED_DIR ${_zolvi_shared_default} CACHE PATH "Folder with the shared conformance data")
+# The launcher alone (make run, make package) leaves out every test, benchmark
+# and the Windows cross build; make test builds them all.
+option(ZOLVI_BUILD_TESTS "Build the tests, the benchmarks and the Windows cross build" ON)
 
 if(NOT ZOLVI_CLIENT_KEY MATCHES "^[0-9a-f]+$")
   message(FATAL_ERROR "ZOLVI_CLIENT_KEY must be lowercase hexadecimal digits, got \"${ZOLVI_CLIENT_KEY}\"")

@@ -41,11 +41,13 @@ pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 find_package(X11 REQUIRED)
 
-# Tests and benchmarks. The benchmarks are optional: without the library their
-# folders add nothing.
-find_package(GTest REQUIRED)
-find_package(benchmark QUIET)
-include(GoogleTest)
+# Tests and benchmarks, only in a build that has them. The benchmarks are
+# optional: without the library their folders add nothing.
+if(ZOLVI_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  find_package(benchmark QUIET)
+  include(GoogleTest)
+endif()
 
 # Programs the build and the tests run.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -59,6 +61,22 @@ zolvi_imported_program(Node::npx ZOLVI_NPX)
 # version, so it is the distribution's.
 find_program(ZOLVI_CLANG_FORMAT clang-format REQUIRED)
 zolvi_imported_program(Format::clang_format ZOLVI_CLANG_FORMAT)
+
+# The change log's compression (packaging/), and what the install and package
+# tests run on the result. The tests' programs are optional: without them those
+# tests report what is missing.
+find_program(ZOLVI_GZIP gzip REQUIRED)
+zolvi_imported_program(Gzip::gzip ZOLVI_GZIP)
+find_program(ZOLVI_DESKTOP_FILE_VALIDATE desktop-file-validate)
+find_program(ZOLVI_APPSTREAMCLI appstreamcli)
+find_program(ZOLVI_LINTIAN lintian)
+find_program(ZOLVI_DPKG_DEB dpkg-deb)
+find_program(ZOLVI_DPKG_SHLIBDEPS dpkg-shlibdeps)
+zolvi_imported_program(Desktop::desktop_file_validate ZOLVI_DESKTOP_FILE_VALIDATE)
+zolvi_imported_program(AppStream::appstreamcli ZOLVI_APPSTREAMCLI)
+zolvi_imported_program(Debian::lintian ZOLVI_LINTIAN)
+zolvi_imported_program(Debian::dpkg_deb ZOLVI_DPKG_DEB)
+zolvi_imported_program(Debian::dpkg_shlibdeps ZOLVI_DPKG_SHLIBDEPS)
 
 # What the Windows pieces' tests need to cross-build and run under Wine. They
 # are optional: without them those tests report what is missing.

@@ -9,6 +9,5 @@ function(zolvi_gtest name)
   target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock)
   zolvi_warnings(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ZOLVI_SHARED_DIR=${ZOLVI_SHARED_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -12,10 +12,13 @@
 
 namespace zolvi::conformance {
 
+// The file a runner reads: the one its own variable names, else the file of
+// that name in the folder ZOLVI_CONFORMANCE_DIR names, else the repository's
+// copy in tests/conformance/data (the build passes its path in).
 inline std::string data_path(const char* env_name, const char* file_name) {
   if (const char* p = std::getenv(env_name); p && *p) return p;
-  const char* shared = std::getenv("ZOLVI_SHARED_DIR");
-  return std::string(shared && *shared ? shared : "../shared") + "/conformance/" + file_name;
+  const char* folder = std::getenv("ZOLVI_CONFORMANCE_DIR");
+  return std::string(folder && *folder ? folder : ZOLVI_CONFORMANCE_DATA) + "/" + file_name;
 }
 
 inline std::string replace_lone_surrogates(const std::string& text) {
