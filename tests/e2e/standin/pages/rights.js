@@ -1,0 +1,42 @@
+// What a browser gives a page, asked for the way a chat page asks: the
+// notification permission, notifications with click and close handlers, and
+// downloads through a link with the download attribute.
+(function () {
+  'use strict';
+  var actions = window.standin_actions;
+  var shown = {};
+
+  actions.notification_permission = function () { return Notification.permission; };
+  actions.request_notification = function () { return Notification.requestPermission(); };
+  actions.query_notifications = function () {
+    return navigator.permissions.query({ name: 'notifications' }).then(function (s) { return s.state; });
+  };
+  actions.notify = function (a) {
+    var n = new Notification(a.title, { body: a.body || '', tag: a.tag || '' });
+    shown[a.title] = n;
+    n.onclick = function () { window.standin_report({ kind: 'notification_click', title: a.title }); };
+    n.onclose = function () { window.standin_report({ kind: 'notification_close', title: a.title }); };
+    n.onerror = function () { window.standin_report({ kind: 'notification_error', title: a.title }); };
+    return true;
+  };
+  // Many notifications at once; the closes are counted, not reported one by one.
+  actions.flood = function (a) {
+    var closed = 0;
+    window.standin_flood_closed = function () { return closed; };
+    for (var i = 0; i < a.count; i++) {
+      var n = new Notification('flood ' + i, { body: 'message ' + i });
+      n.onclose = function () { closed++; };
+    }
+    return a.count;
+  };
+  actions.flood_closed = function () { return window.standin_flood_closed ? window.standin_flood_closed() : -1; };
+  actions.download = function (a) {
+    var link = document.createElement('a');
+    link.href = a.url;
+    link.download = a.name || '';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    return true;
+  };
+})();
