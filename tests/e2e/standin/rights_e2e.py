@@ -136,17 +136,38 @@ class Case(road.Case):
         self.welcome_to_management()
 
 
+def click_request(case):
+    """Clicks the page's button that asks for the notification permission;
+    gives how many permission reports there were before."""
+    box = case.ok("arm_notification_request")
+    before = len(case.standin.reports(lambda r: r.get("kind") == "permission"))
+    wid = case.display.window(road.MANAGE_TITLE)
+    case.display.click(wid, box["x"] + box["width"] / 2, box["y"] + box["height"] / 2)
+    return before
+
+
+def permission_answer(case, before):
+    drive.wait_until(lambda: len(case.standin.reports(lambda r: r.get("kind") == "permission")) > before,
+                     "the page hears the permission's answer")
+    return case.standin.reports(lambda r: r.get("kind") == "permission")[before]["value"]
+
+
 def ask_and_answer(case, key):
-    seq = case.standin.command(MANAGE, "request_notification")
+    before = click_request(case)
     question = case.question()
     shot = case.display.screenshot(question, os.path.join(case.home, "question.png"))
     width, height, _ = drive.read_image(shot)
     assert width > 150 and height > 60, (width, height)
     case.display.key(question, key)
     case.display.window_gone(QUESTION_TITLE)
-    answer = case.standin.wait_report(lambda r: r.get("seq") == seq, what="the permission's answer")
-    assert answer["ok"], answer
-    return answer["value"]
+    return permission_answer(case, before)
+
+
+def asked_without_question(case):
+    before = click_request(case)
+    answer = permission_answer(case, before)
+    case.no_question()
+    return answer
 
 
 def test_notifications_granted_reach_the_desktop_and_the_answer_is_remembered(case):
@@ -186,8 +207,7 @@ def test_notifications_granted_reach_the_desktop_and_the_answer_is_remembered(ca
     # After a restart: no question, the same answer.
     case.restart()
     assert case.ok("notification_permission") == "granted"
-    assert case.ok("request_notification") == "granted"
-    case.no_question()
+    assert asked_without_question(case) == "granted"
     before = len(case.notifications.notifies())
     case.ok("notify", title="again")
     case.notifications.wait(lambda r: r["event"] == "notify" and r["summary"] == "again", "the notification after restart")
@@ -198,8 +218,7 @@ def test_notifications_refused_stay_off_the_desktop_and_are_not_asked_again(case
     case.welcome_to_management()
     # Leaving the question (Esc) refuses, as its second button does.
     assert ask_and_answer(case, "Escape") == "denied"
-    assert case.ok("request_notification") == "denied"
-    case.no_question()
+    assert asked_without_question(case) == "denied"
     answer = case.standin.call(MANAGE, "notify", title="unwanted")
     time.sleep(1)
     assert not case.notifications.notifies(), (answer, case.notifications.notifies())
@@ -220,8 +239,12 @@ def test_a_flood_of_notifications_keeps_a_few_on_the_desktop(case):
     drive.wait_until(lambda: case.ok("flood_closed") >= count - 3, "the replaced ones are closed for the page")
     time.sleep(1)
     sent = case.notifications.notifies()
-    assert len(sent) <= 6, [r["summary"] for r in sent]
-    assert len({r["id"] for r in sent}) <= 3, sent
+    # Never more than three on the desktop: every later one took the place of
+    # one of them. The page's notifications come in bursts, and each burst
+    # costs at most one call a slot, whatever its size.
+    assert len({r["id"] for r in sent}) == 3, [(r["id"], r["summary"]) for r in sent]
+    assert all(r["replaces"] in (0, r["id"]) for r in sent), sent
+    assert len(sent) < count / 10, len(sent)
     assert case.ok("flood_closed") == count - 3
     assert case.launcher.running()
 
@@ -315,8 +338,7 @@ def test_a_download_of_a_page_no_pattern_admits_writes_nothing(case):
     assert files_in(case.downloads) == [], files_in(case.downloads)
     assert not [n for n in os.listdir(case.user) if n.startswith("evil")]
     # Its permission requests are refused the same way, without a question.
-    assert case.ok("request_notification") == "denied"
-    case.no_question()
+    assert asked_without_question(case) == "denied"
     assert not os.path.exists(case.store)
 
 

@@ -8,6 +8,25 @@
 
   actions.notification_permission = function () { return Notification.permission; };
   actions.request_notification = function () { return Notification.requestPermission(); };
+  // WebKit asks only for a request made in answer to the user (as Safari
+  // does): a button the test clicks asks, and its answer is reported.
+  actions.arm_notification_request = function () {
+    var button = document.getElementById('rights-ask');
+    if (!button) {
+      button = document.createElement('button');
+      button.id = 'rights-ask';
+      button.textContent = 'ask';
+      button.style.cssText = 'position:fixed;left:0;top:0;width:300px;height:200px;z-index:9';
+      button.onclick = function () {
+        Notification.requestPermission().then(function (answer) {
+          window.standin_report({ kind: 'permission', value: answer });
+        });
+      };
+      document.body.appendChild(button);
+    }
+    var r = button.getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height };
+  };
   actions.query_notifications = function () {
     return navigator.permissions.query({ name: 'notifications' }).then(function (s) { return s.state; });
   };

@@ -56,8 +56,10 @@ TEST(notification_slots, a_flood_keeps_three_on_screen_and_the_latest_shown) {
   d.answer_all();
   EXPECT_EQ(d.on_screen.size(), 3u);
   EXPECT_LE(d.sent_pages.size(), 6u) << "a flood costs at most one more call a slot";
-  // The latest one is on the desktop; every other one was closed for the page.
-  EXPECT_EQ(d.sent_pages.back(), 10000u);
+  // The three latest are on the desktop; every other one was closed for the page.
+  std::set<std::uint64_t> shown;
+  for (auto id : d.on_screen) shown.insert(d.slots.page_of(id).value_or(0));
+  EXPECT_EQ(shown, (std::set<std::uint64_t>{9998, 9999, 10000}));
   EXPECT_EQ(d.closed_pages.size(), 10000u - 3u);
   EXPECT_FALSE(d.closed_pages.count(10000));
   EXPECT_EQ(d.slots.size(), 3u);
