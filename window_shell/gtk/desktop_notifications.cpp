@@ -74,21 +74,20 @@ class dbus_notifications final : public desktop_notifications, public std::enabl
       g_variant_builder_add(&hints, "{sv}", "category",
                             g_variant_new_string(notice.failure ? "transfer.error" : "transfer.complete"));
       const char* no_actions[] = {nullptr};
-      GVariant* parameters = g_variant_new("(susss^asa{sv}i)", self->app_name_.c_str(), 0u,
-                                           self->desktop_entry_.c_str(), notice.summary.c_str(),
-                                           self->body_text(notice.body).c_str(), no_actions, &hints, -1);
+      GVariant* parameters =
+          g_variant_new("(susss^asa{sv}i)", self->app_name_.c_str(), 0u, self->desktop_entry_.c_str(),
+                        notice.summary.c_str(), self->body_text(notice.body).c_str(), no_actions, &hints, -1);
       auto* held = new std::function<void()>(undelivered);
       g_dbus_connection_call(
-          self->connection_.get(), bus_name, object_path, interface_name, "Notify", parameters,
-          G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+          self->connection_.get(), bus_name, object_path, interface_name, "Notify", parameters, G_VARIANT_TYPE("(u)"),
+          G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
           [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<std::function<void()>> undelivered(static_cast<std::function<void()>*>(data));
             GError* failure = nullptr;
             glib_variant answer(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &failure));
             glib_error failed(failure);
             if (!answer) {
-              std::fprintf(stderr, "the desktop's notification service did not take a notice: %s\n",
-                           failed->message);
+              std::fprintf(stderr, "the desktop's notification service did not take a notice: %s\n", failed->message);
               if (*undelivered) (*undelivered)();
             }
           },

@@ -14,9 +14,9 @@
 namespace zs::gtk {
 
 struct notification_identity {
-  std::string app_name;      // the application's name, shown with each notification
+  std::string app_name;       // the application's name, shown with each notification
   std::string desktop_entry;  // the application's identifier
-  std::string open_label;    // the label of the default action
+  std::string open_label;     // the label of the default action
   // The application's icon, RGBA rows top to bottom (borrowed for the call).
   const unsigned char* icon = nullptr;
   int icon_width = 0;

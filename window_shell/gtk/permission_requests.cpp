@@ -58,10 +58,9 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
     // is never a question of its own.
     auto app = services.app_of(view);
     const std::string page = page_address(view);
-    const bool known = app && (services.permissions().state(*app, page, permission_kind::camera) ==
-                                   permission_state::granted ||
-                               services.permissions().state(*app, page, permission_kind::microphone) ==
-                                   permission_state::granted);
+    const bool known =
+        app && (services.permissions().state(*app, page, permission_kind::camera) == permission_state::granted ||
+                services.permissions().state(*app, page, permission_kind::microphone) == permission_state::granted);
     if (known)
       webkit_permission_request_allow(request);
     else

@@ -31,8 +31,8 @@ class private_file final : public store_file {
     GError* failure = nullptr;
     // A new file under a temporary name, renamed over the old one: a reader
     // never sees half a store, and the mode is the new file's own.
-    if (!g_file_set_contents_full(path_.c_str(), text.data(), gssize(text.size()), G_FILE_SET_CONTENTS_CONSISTENT,
-                                  0600, &failure)) {
+    if (!g_file_set_contents_full(path_.c_str(), text.data(), gssize(text.size()), G_FILE_SET_CONTENTS_CONSISTENT, 0600,
+                                  &failure)) {
       glib_error failed(failure);
       return error{failed->message};
     }

@@ -38,7 +38,6 @@ GDBusConnection* bus = nullptr;
 guint32 last_id = 0;
 GMainLoop* loop = nullptr;
 
-
 // JSON by hand: GLib prints GVariant text, which is not JSON.
 std::string quoted(const char* text) {
   std::string out = "\"";
@@ -59,8 +58,8 @@ std::string quoted(const char* text) {
 }
 
 void emit(const char* member, GVariant* parameters) {
-  g_dbus_connection_emit_signal(bus, nullptr, "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
-                                member, parameters, nullptr);
+  g_dbus_connection_emit_signal(bus, nullptr, "/org/freedesktop/Notifications", "org.freedesktop.Notifications", member,
+                                parameters, nullptr);
 }
 
 void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant* parameters,
@@ -89,8 +88,8 @@ void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const g
   GVariant* actions = nullptr;
   GVariant* hints = nullptr;
   gint32 timeout = 0;
-  g_variant_get(parameters, "(&su&s&s&s@as@a{sv}i)", &app_name, &replaces, &app_icon, &summary, &body, &actions,
-                &hints, &timeout);
+  g_variant_get(parameters, "(&su&s&s&s@as@a{sv}i)", &app_name, &replaces, &app_icon, &summary, &body, &actions, &hints,
+                &timeout);
   const guint32 id = replaces ? replaces : ++last_id;
   std::string line = "{\"event\": \"notify\", \"id\": " + std::to_string(id) +
                      ", \"replaces\": " + std::to_string(replaces) + ", \"app_name\": " + quoted(app_name) +
@@ -189,8 +188,8 @@ int main() {
   const GDBusInterfaceVTable table = {on_call, nullptr, nullptr, {}};
   g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", node->interfaces[0], &table, nullptr,
                                     nullptr, &failure);
-  g_bus_own_name_on_connection(bus, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE, on_name,
-                               on_name_lost, nullptr, nullptr);
+  g_bus_own_name_on_connection(bus, "org.freedesktop.Notifications", G_BUS_NAME_OWNER_FLAGS_NONE, on_name, on_name_lost,
+                               nullptr, nullptr);
   GIOChannel* input = g_io_channel_unix_new(0);
   g_io_add_watch(input, GIOCondition(G_IO_IN | G_IO_HUP), on_input, nullptr);
   loop = g_main_loop_new(nullptr, FALSE);

@@ -32,8 +32,7 @@ std::string base_name(const std::string& path) {
 // Whether anything is at the path (a dangling link counts).
 bool taken(const std::string& path) {
   std::error_code failure;
-  return std::filesystem::symlink_status(path, failure).type() != std::filesystem::file_type::not_found &&
-         !failure;
+  return std::filesystem::symlink_status(path, failure).type() != std::filesystem::file_type::not_found && !failure;
 }
 
 }  // namespace
@@ -45,8 +44,7 @@ const page_admission& download_broker::admission(const app_handle& app) {
   return *admission_;
 }
 
-bool download_broker::admit(const app_handle& app, const std::string& page_address,
-                            const std::string& source_address) {
+bool download_broker::admit(const app_handle& app, const std::string& page_address, const std::string& source_address) {
   const auto& admitted = admission(app);
   if (page_address.empty() || !admitted.admits(page_address)) {
     warn("download refused: " + (page_address.empty() ? std::string("a download of no page") : page_address) +

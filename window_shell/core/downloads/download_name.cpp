@@ -7,7 +7,7 @@ namespace {
 
 bool is_unsafe(char32_t c) {
   if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F)) return true;  // C0, DEL, C1
-  if (c == 0x2028 || c == 0x2029) return true;                          // line and paragraph separators
+  if (c == 0x2028 || c == 0x2029) return true;                         // line and paragraph separators
   // Marks and embeddings that change the writing direction, and the byte
   // order mark, which shows as nothing.
   if (c == 0x200E || c == 0x200F || c == 0x061C || c == 0xFEFF) return true;

@@ -98,8 +98,8 @@ std::vector<notification_step> notification_slots::page_closed(std::uint64_t pag
 
 std::optional<std::uint64_t> notification_slots::desktop_closed(std::uint32_t desktop) {
   if (!desktop) return std::nullopt;
-  auto it = std::find_if(slots_.begin(), slots_.end(),
-                         [&](const slot& s) { return !s.in_flight && s.desktop == desktop; });
+  auto it =
+      std::find_if(slots_.begin(), slots_.end(), [&](const slot& s) { return !s.in_flight && s.desktop == desktop; });
   if (it == slots_.end()) return std::nullopt;
   const std::uint64_t page = it->shown;
   slots_.erase(it);

@@ -24,9 +24,9 @@ namespace zs {
 
 struct notification_step {
   enum class kind {
-    send,        // send `page`, replacing desktop id `replaces` (0: a new one)
+    send,           // send `page`, replacing desktop id `replaces` (0: a new one)
     close_desktop,  // take desktop id `desktop` off the screen
-    close_page,  // tell the page that `page` is closed (it was replaced or dropped)
+    close_page,     // tell the page that `page` is closed (it was replaced or dropped)
   };
   kind what = kind::send;
   std::uint64_t page = 0;
@@ -57,9 +57,9 @@ class notification_slots {
 
  private:
   struct slot {
-    std::uint64_t shown = 0;        // the page notification the desktop shows or is being sent
+    std::uint64_t shown = 0;  // the page notification the desktop shows or is being sent
     std::string tag;
-    std::uint32_t desktop = 0;      // 0 while the send is in flight
+    std::uint32_t desktop = 0;  // 0 while the send is in flight
     bool in_flight = false;
     std::optional<std::uint64_t> next;  // waits for the answer, then replaces `shown`
     std::string next_tag;

@@ -105,7 +105,8 @@ TEST(download_broker, only_admitted_pages_may_download) {
       {chat_page, "blob:https://outsider.example/6c1b", false},
       {chat_page, "blob:null/6c1b", false},
   };
-  for (const auto& r : rows) EXPECT_EQ(broker->admit(f.handle(), r.page, r.source), r.admitted) << r.page << " " << r.source;
+  for (const auto& r : rows)
+    EXPECT_EQ(broker->admit(f.handle(), r.page, r.source), r.admitted) << r.page << " " << r.source;
   EXPECT_EQ(f.files->shown(), 0u);
 }
 
@@ -122,9 +123,7 @@ struct fake_folders final : zs::system_folders {
 TEST(download_broker, the_save_dialog_offers_the_cleaned_name_in_the_download_folder) {
   const auto folder = std::filesystem::temp_directory_path() / ("zolvi-download-test-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
-  {
-    std::ofstream(folder / "taken.txt") << "old";
-  }
+  { std::ofstream(folder / "taken.txt") << "old"; }
   fixture f;
   auto folders = std::make_shared<fake_folders>();
   folders->downloads = folder.string();

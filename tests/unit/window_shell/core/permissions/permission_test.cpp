@@ -111,7 +111,8 @@ TEST(permission_requests, the_programs_own_pages_are_asked_like_the_services) {
   EXPECT_EQ(f.dialogs->request(0).message, "zolvi://localhost asks to know your location. Allow it?");
   f.answer(0, true);
   EXPECT_EQ(d.seen, std::vector<bool>{true});
-  EXPECT_EQ(broker->origins(f.handle(), permission_kind::location, true), std::vector<std::string>{"zolvi://localhost"});
+  EXPECT_EQ(broker->origins(f.handle(), permission_kind::location, true),
+            std::vector<std::string>{"zolvi://localhost"});
 }
 
 // A page that asks in a loop, or from several frames at once, gets one
