@@ -99,6 +99,8 @@ class dbus_notifications final : public desktop_notifications, public std::enabl
     auto& sender = sender_of(view);
     const std::uint64_t id = webkit_notification_get_id(notification);
     sender.notes[id] = gobject_ptr<WebKitNotification>::borrow(notification);
+    // Once a notification, however often it is shown.
+    g_signal_handlers_disconnect_by_data(notification, this);
     g_signal_connect(notification, "closed", G_CALLBACK(on_page_closed), this);
     const char* tag = webkit_notification_get_tag(notification);
     run(view, sender.slots.show(id, tag ? tag : ""));

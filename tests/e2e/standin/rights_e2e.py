@@ -249,6 +249,32 @@ def test_a_flood_of_notifications_keeps_a_few_on_the_desktop(case):
     assert case.launcher.running()
 
 
+def test_the_location_is_asked_the_same_way(case):
+    case.welcome_to_management()
+
+    def ask():
+        box = case.ok("arm_location_request")
+        before = len(case.standin.reports(lambda r: r.get("kind") == "location"))
+        case.display.click(case.display.window(road.MANAGE_TITLE), box["x"] + box["width"] / 2,
+                           box["y"] + box["height"] / 2)
+        return before
+
+    def answer(before):
+        drive.wait_until(lambda: len(case.standin.reports(lambda r: r.get("kind") == "location")) > before,
+                         "the page hears about the location")
+        return case.standin.reports(lambda r: r.get("kind") == "location")[before]["value"]
+
+    before = ask()
+    case.display.key(case.question(), "Escape")
+    case.display.window_gone(QUESTION_TITLE)
+    assert answer(before) == 1  # PERMISSION_DENIED
+    before = ask()
+    assert answer(before) == 1
+    case.no_question()
+    with open(case.store) as f:
+        assert json.load(f)["origins"] == {ORIGIN: {"location": False}}
+
+
 def download_url(name, size):
     import urllib.parse
     return "https://manage.zolvi.example/standin/download?" + urllib.parse.urlencode({"name": name, "size": size})

@@ -30,6 +30,25 @@
   actions.query_notifications = function () {
     return navigator.permissions.query({ name: 'notifications' }).then(function (s) { return s.state; });
   };
+  // The location, asked for the same way: the answer is the error code the
+  // page gets (1: refused), or 0 for a position.
+  actions.arm_location_request = function () {
+    var button = document.getElementById('rights-ask');
+    if (button) button.remove();
+    button = document.createElement('button');
+    button.id = 'rights-ask';
+    button.textContent = 'where';
+    button.style.cssText = 'position:fixed;left:0;top:0;width:300px;height:200px;z-index:9';
+    button.onclick = function () {
+      navigator.geolocation.getCurrentPosition(
+        function () { window.standin_report({ kind: 'location', value: 0 }); },
+        function (failure) { window.standin_report({ kind: 'location', value: failure.code }); },
+        { timeout: 5000 });
+    };
+    document.body.appendChild(button);
+    var r = button.getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height };
+  };
   actions.notify = function (a) {
     var n = new Notification(a.title, { body: a.body || '', tag: a.tag || '' });
     shown[a.title] = n;
