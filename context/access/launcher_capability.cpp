@@ -9,7 +9,7 @@ zs::capability launcher_capability() {
   cap.windows = {"main", "manageWindow", "chatwindow"};
   cap.webviews = {"*"};
   cap.local = true;
-  for (auto pattern : build::remote_page_patterns) cap.remote_urls.emplace_back(pattern);
+  cap.remote_urls = remote_page_patterns();
   cap.permissions = {
       "core:default",
       "dialog:default",
@@ -27,6 +27,12 @@ zs::capability launcher_capability() {
       "core:webview:deny-internal-toggle-devtools",
   };
   return cap;
+}
+
+std::vector<std::string> remote_page_patterns() {
+  std::vector<std::string> patterns;
+  for (auto pattern : build::remote_page_patterns) patterns.emplace_back(pattern);
+  return patterns;
 }
 
 zs::resolved_access_list build_resolved_access_list(const zs::permission_catalogue& catalogue) {

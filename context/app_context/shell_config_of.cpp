@@ -1,4 +1,6 @@
+#include "context/access/launcher_capability.hpp"
 #include "context/app_context/app_context.hpp"
+#include "context/app_context/page_texts.hpp"
 
 namespace zolvi {
 
@@ -26,6 +28,8 @@ zs::shell_config shell_config_of(app_context context) {
     auto rgba = icon->rgba();
     shell.standard_window_icon = zs::shell_icon{icon->width(), icon->height(), {rgba.begin(), rgba.end()}};
   }
+  shell.remote_page_patterns = remote_page_patterns();
+  shell.page_texts = launcher_page_texts();
   return shell;
 }
 

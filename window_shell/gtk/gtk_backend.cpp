@@ -17,6 +17,7 @@
 #include "window_shell/gtk/glib_system_folders.hpp"
 #include "window_shell/gtk/gtk_window.hpp"
 #include "window_shell/gtk/message_dialog.hpp"
+#include "window_shell/gtk/page_services.hpp"
 #include "window_shell/gtk/path_opener.hpp"
 #include "window_shell/gtk/private_folders.hpp"
 #include "window_shell/gtk/test_trust.hpp"
@@ -52,10 +53,12 @@ class gtk_backend final : public backend {
     loop_thread_ = std::this_thread::get_id();
     if (!gtk_init_check(nullptr, nullptr)) return error{"cannot open the display"};
     WebKitWebsiteDataManager* manager = nullptr;
+    std::string data_folder;
     if (options.ephemeral_data || options.identifier.empty()) {
       manager = webkit_website_data_manager_new_ephemeral();
     } else {
       glib_string data(g_build_filename(g_get_user_data_dir(), options.identifier.c_str(), nullptr));
+      data_folder = data.get();
       glib_string cache(g_build_filename(g_get_user_cache_dir(), options.identifier.c_str(), nullptr));
       cookie_file_ = std::string(data.get()) + "/cookies.sqlite";
       for (const char* folder : {data.get(), cache.get()}) ZS_TRY_STATUS(make_private_folder(folder));
@@ -64,6 +67,7 @@ class gtk_backend final : public backend {
                                                          data.get(), "base-cache-directory", cache.get(), nullptr));
     }
     gobject_ptr<WebKitWebsiteDataManager> owned(manager);
+    services_ = std::make_unique<page_services>(data_folder);
     context_ = gobject_ptr<WebKitWebContext>(webkit_web_context_new_with_website_data_manager(manager));
     if (!cookie_file_.empty()) {
       // Without an explicit store WebKit keeps cookies in memory only, and a
@@ -191,6 +195,7 @@ class gtk_backend final : public backend {
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, own_scheme);
     apply_cookie_policy(webkit_web_context_get_cookie_manager(context));
     trust_test_authority(context);
+    services_->attach(context);
   }
 
   static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -227,6 +232,7 @@ class gtk_backend final : public backend {
   std::set<guint> queued_;  // posted sources not yet run or let go
   GMainLoop* loop_ = nullptr;
   std::string cookie_file_;
+  std::unique_ptr<page_services> services_;  // declared first: outlives the contexts it is hung on
   gobject_ptr<WebKitWebContext> context_;
   std::map<std::string, gobject_ptr<WebKitWebContext>> proxy_contexts_;
 };

@@ -15,6 +15,7 @@
 #include "window_shell/gtk/file_drop.hpp"
 #include "window_shell/gtk/glib_ownership.hpp"
 #include "window_shell/gtk/page_printing.hpp"
+#include "window_shell/gtk/page_services.hpp"
 #include "window_shell/gtk/rendering_path.hpp"
 #include "window_shell/gtk/web_process_recovery.hpp"
 #include "window_shell/gtk/window_commands.hpp"
@@ -124,6 +125,7 @@ class gtk_native_window final : public native_window {
                      web_settings.get(), "is-ephemeral", gboolean(s.incognito), nullptr);
     view_ = WEBKIT_WEB_VIEW(view_object);
     g_object_set_data(G_OBJECT(view_), record_key, &record_);
+    attach_page_services(view_);
     recovery_ = std::make_unique<web_process_recovery>(view_, record_.label);
     printing_->attach(view_);
     drop_ = std::make_unique<file_drop>(view_);

@@ -59,6 +59,10 @@ class test_backend final : public backend {
   // The folders a test hands the path plug-in; none unless given.
   std::shared_ptr<const system_folders> folders() const override { return given_folders; }
   std::shared_ptr<const system_folders> given_folders;
+  // The file dialogs a test hands the application (downloads ask through
+  // them); none unless given.
+  std::shared_ptr<file_dialog_facility> make_file_dialogs(app_handle) const override { return given_file_dialogs; }
+  std::shared_ptr<file_dialog_facility> given_file_dialogs;
 
   // Runs queued work, including work queued meanwhile, until none is left or
   // the loop has ended. Returns how many items ran.

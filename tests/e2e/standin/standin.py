@@ -389,6 +389,12 @@ class Standin:
             return 404, "no such page"
         if path in ("/manage/", "/chat/", "/page/"):
             return 200, _page_html(path.strip("/")), "text/html; charset=utf-8"
+        if path == "/standin/download":
+            name = (query.get("name") or ["download.bin"])[0]
+            size = int((query.get("size") or ["0"])[0])
+            # The name goes in the form that carries any character.
+            disposition = "attachment; filename*=UTF-8''" + urllib.parse.quote(name, safe="")
+            return 200, download_bytes(size), "application/octet-stream", (("Content-Disposition", disposition),)
         if path == "/favicon.ico":
             return 404, ""
         return 200, _page_html("plain"), "text/html; charset=utf-8"
@@ -435,6 +441,11 @@ def _ranged(data, content_type, wanted):
         return 416, b"", content_type, (*extra, ("Content-Range", f"bytes */{len(data)}"))
     return (206, data[start:end + 1], content_type,
             (*extra, ("Content-Range", f"bytes {start}-{end}/{len(data)}")))
+
+
+def download_bytes(size):
+    """The bytes /standin/download?size=N answers: no run repeats within 251 bytes."""
+    return bytes((i * 7 + i // 251) % 251 for i in range(size))
 
 
 def _page_files(ending):

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "window_shell/core/app/browser_texts.hpp"
 #include "window_shell/core/assets/asset_protocol.hpp"
 #include "window_shell/core/assets/asset_provider.hpp"
 #include "window_shell/core/gate/access_authority.hpp"
@@ -53,6 +54,12 @@ struct shell_config {
   // whole run.
   std::optional<std::vector<std::string_view>> plugin_scripts;
   std::optional<shell_icon> standard_window_icon;
+  // The remote page patterns: pages they admit, and the program's own pages,
+  // get what a browser gives its pages (permission questions, downloads);
+  // every other page's requests are refused without a question.
+  std::vector<std::string> remote_page_patterns;
+  // What the shell says to the user on those pages' behalf.
+  browser_texts page_texts;
 };
 
 }  // namespace zs

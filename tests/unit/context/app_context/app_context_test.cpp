@@ -225,3 +225,14 @@ TEST(context, a_value_that_does_not_parse_ends_the_build) {
 }
 
 }  // namespace
+
+// The shell admits the same pages to a browser's rights as to the launcher's
+// commands, and speaks to the user in the launcher's language.
+TEST(context, pages_get_a_browsers_rights_in_the_launchers_words) {
+  const zs::shell_config shell = zolvi::shell_config_of(zolvi::build_app_context());
+  EXPECT_EQ(shell.remote_page_patterns, std::vector<std::string>{"https://*.zolvi.example"});
+  EXPECT_EQ(shell.page_texts.question_title, "提示信息");
+  EXPECT_EQ(shell.page_texts.allow, "允许");
+  EXPECT_EQ(shell.page_texts.deny, "拒绝");
+  EXPECT_EQ(shell.page_texts.save_title, "保存文件");
+}
