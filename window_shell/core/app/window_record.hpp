@@ -18,6 +18,9 @@ struct window_record : std::enable_shared_from_this<window_record> {
   // Loop thread only: null before creation and after destruction.
   std::unique_ptr<native_window> native;
   std::atomic<bool> alive{true};
+  // A window a page opened (window.open, a link aimed at a new window): not
+  // one of the application's own, so closing it asks nobody.
+  bool page_popup = false;
 };
 
 }  // namespace zs
