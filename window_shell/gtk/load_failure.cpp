@@ -165,8 +165,12 @@ gboolean load_failure_pages::on_tls_failed(WebKitWebView*, gchar* uri, GTlsCerti
 
 void load_failure_pages::show(const load_failure& failure) {
   if (!view_ || gtk_widget_in_destruction(GTK_WIDGET(view_))) return;
-  std::fprintf(stderr, "the page %s could not be loaded: %s\n", failure.address.c_str(),
-               failure.detail.empty() ? load_failure_cause(failure).c_str() : failure.detail.c_str());
+  // The engine's words, or what stood for them: the status a proxy or the
+  // host answered with.
+  const std::string why = !failure.detail.empty() ? failure.detail
+                          : failure.http_status   ? "answered with HTTP " + std::to_string(*failure.http_status)
+                                                  : "no reason given";
+  std::fprintf(stderr, "the page %s could not be loaded: %s\n", failure.address.c_str(), why.c_str());
   std::fflush(stderr);
   show_shell_page(view_, load_failure_page(failure), failure.address);
 }

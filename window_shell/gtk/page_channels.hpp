@@ -34,8 +34,7 @@ class page_channels : public std::enable_shared_from_this<page_channels> {
 
   // The channels of a window's own manager; registers the transport's handler
   // in the shell's script world. Held by every web view that joins.
-  static std::shared_ptr<page_channels> open(WebKitUserContentManager* manager, const char* handler,
-                                             const char* world);
+  static std::shared_ptr<page_channels> open(WebKitUserContentManager* manager, const char* handler, const char* world);
   ~page_channels();
   page_channels(const page_channels&) = delete;
   page_channels& operator=(const page_channels&) = delete;

@@ -49,9 +49,9 @@ void on_ready(WebKitWebView* view, gpointer data) {
   GdkRectangle asked{};
   webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &asked);
   const zs::window_settings defaults;
-  const auto frame = fit_popup_frame({double(asked.x), double(asked.y), given(asked.width), given(asked.height)},
-                                     {double(popup->fallback_x), double(popup->fallback_y), defaults.width,
-                                      defaults.height});
+  const auto frame =
+      fit_popup_frame({double(asked.x), double(asked.y), given(asked.width), given(asked.height)},
+                      {double(popup->fallback_x), double(popup->fallback_y), defaults.width, defaults.height});
   gtk_window_resize(popup->window, int(std::lround(frame.width)), int(std::lround(frame.height)));
   gtk_window_move(popup->window, int(std::lround(frame.x)), int(std::lround(frame.y)));
   gtk_widget_show(GTK_WIDGET(popup->window));
@@ -72,8 +72,9 @@ void on_title(WebKitWebView* view, GParamSpec*, gpointer data) {
 
 void watch_new_windows(WebKitWebView* view, backend_host& host,
                        std::function<WebKitWebView*(native_window&)> window_of) {
-  g_signal_connect_data(view, "create", G_CALLBACK(on_create), new watcher{&host, std::move(window_of)},
-                        [](gpointer data, GClosure*) { delete static_cast<watcher*>(data); }, GConnectFlags(0));
+  g_signal_connect_data(
+      view, "create", G_CALLBACK(on_create), new watcher{&host, std::move(window_of)},
+      [](gpointer data, GClosure*) { delete static_cast<watcher*>(data); }, GConnectFlags(0));
 }
 
 WebKitWebView* new_related_view(WebKitWebView* opener) {

@@ -140,7 +140,9 @@ std::string load_failure_page(const load_failure& failure) {
   page += "<p>" + escaped(load_failure_cause(failure)) + "</p>";
   page += "<p class=\"address\">网址：" + escaped(bounded(failure.address)) + "</p>";
   if (auto again = retry_address(failure.address)) {
-    page += "<p>请检查网络连接后重试。</p>";
+    page += failure.kind == load_failure_kind::tls_certificate || failure.kind == load_failure_kind::tls
+                ? "<p>如果此问题持续出现，请联系服务提供方或系统管理员。</p>"
+                : "<p>请检查网络连接后重试。</p>";
     page += "<a class=\"retry\" href=\"" + escaped(*again) + "\">重试</a>";
   }
   if (!failure.detail.empty()) page += "<p class=\"detail\">详细信息：" + escaped(bounded(failure.detail)) + "</p>";

@@ -14,9 +14,7 @@ bool is_blank(const url& address) {
   return address.scheme == "about" && address.has_opaque_path && address.opaque_path == "blank";
 }
 
-new_window_decision refuse(std::string refusal) {
-  return {new_window_answer::refused, {}, std::move(refusal)};
-}
+new_window_decision refuse(std::string refusal) { return {new_window_answer::refused, {}, std::move(refusal)}; }
 
 }  // namespace
 
@@ -49,15 +47,14 @@ new_window_decision decide_new_window(std::string_view requested, std::string_vi
   const std::string_view text = requested.empty() ? std::string_view("about:blank") : requested;
   auto parsed = parse_url(text);
   if (!parsed.ok())
-    return refuse("window not opened: " + console_address(text) + " is not an address (" + parsed.failure().text +
-                  ")");
+    return refuse("window not opened: " + console_address(text) + " is not an address (" + parsed.failure().text + ")");
   const url& address = parsed.value();
   if (is_blank(address)) {
     auto opener = parse_url(opener_address);
-    if (opener.ok() && rules.admits(opener.value()))
-      return {new_window_answer::related_window, "about:blank", {}};
-    return refuse("window not opened: a page that is not the program's own and that no pattern admits opens no "
-                  "empty windows");
+    if (opener.ok() && rules.admits(opener.value())) return {new_window_answer::related_window, "about:blank", {}};
+    return refuse(
+        "window not opened: a page that is not the program's own and that no pattern admits opens no "
+        "empty windows");
   }
   if (rules.admits(address)) return {new_window_answer::related_window, address.href(), {}};
   const std::string& scheme = address.scheme;

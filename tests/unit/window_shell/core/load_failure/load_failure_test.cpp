@@ -47,7 +47,8 @@ TEST(load_failure, each_kind_names_the_host_and_its_cause_in_the_product_languag
 }
 
 TEST(load_failure, the_page_runs_nothing_and_its_only_way_out_is_the_retry_link_to_the_same_address) {
-  load_failure failure{"https://chat.zolvi.example/chat/?time=1&a=b", load_failure_kind::connection_refused, {}, {}, ""};
+  load_failure failure{
+      "https://chat.zolvi.example/chat/?time=1&a=b", load_failure_kind::connection_refused, {}, {}, ""};
   const std::string page = zs::load_failure_page(failure);
   EXPECT_EQ(count(page, "<script"), 0u);
   EXPECT_EQ(count(page, " on"), 0u) << "no event handler attributes";
@@ -61,19 +62,28 @@ TEST(load_failure, the_page_runs_nothing_and_its_only_way_out_is_the_retry_link_
 }
 
 TEST(load_failure, texts_from_outside_are_escaped_and_bounded) {
-  load_failure failure{"https://chat.zolvi.example/\"><script>alert(1)</script>", load_failure_kind::network, {}, {},
+  load_failure failure{"https://chat.zolvi.example/\"><script>alert(1)</script>",
+                       load_failure_kind::network,
+                       {},
+                       {},
                        "<img src=x onerror=alert(1)>" + std::string(100'000, 'x')};
   const std::string page = zs::load_failure_page(failure);
   EXPECT_EQ(count(page, "<script"), 0u) << page.substr(0, 2000);
   EXPECT_EQ(count(page, "<img"), 0u);
   // The parser's form of the address is what the link holds.
-  EXPECT_NE(page.find("href=\"https://chat.zolvi.example/%22%3E%3Cscript%3Ealert(1)%3C/script%3E\""),
-            std::string::npos)
+  EXPECT_NE(page.find("href=\"https://chat.zolvi.example/%22%3E%3Cscript%3Ealert(1)%3C/script%3E\""), std::string::npos)
       << page.substr(0, 3000);
   EXPECT_LT(page.size(), 10'000u);
   // Bytes that are not UTF-8 reach the page as U+FFFD.
-  load_failure bytes{"https://chat.zolvi.example/", load_failure_kind::network, {}, {}, "a\xff\xfe" "b"};
-  EXPECT_NE(zs::load_failure_page(bytes).find("a\xef\xbf\xbd\xef\xbf\xbd" "b"), std::string::npos);
+  load_failure bytes{"https://chat.zolvi.example/",
+                     load_failure_kind::network,
+                     {},
+                     {},
+                     "a\xff\xfe"
+                     "b"};
+  EXPECT_NE(zs::load_failure_page(bytes).find("a\xef\xbf\xbd\xef\xbf\xbd"
+                                              "b"),
+            std::string::npos);
 }
 
 TEST(load_failure, a_certificate_that_is_not_trusted_says_why_and_offers_no_way_past_it) {

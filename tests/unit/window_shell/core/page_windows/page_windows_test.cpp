@@ -149,9 +149,16 @@ TEST(popup_window, a_frame_far_outside_the_limits_is_held_to_them_and_a_missing_
 
 TEST(popup_window, the_title_is_the_page_title_bounded_or_else_the_address) {
   EXPECT_EQ(zs::popup_title("  会话 12 \n", "https://chat.zolvi.example/c"), "会话 12");
-  EXPECT_EQ(zs::popup_title("a\tb\x01" "c", "x"), "a b c");
+  EXPECT_EQ(zs::popup_title("a\tb\x01"
+                            "c",
+                            "x"),
+            "a b c");
   EXPECT_EQ(zs::popup_title(" \u3000 ", "https://chat.zolvi.example/c"), "https://chat.zolvi.example/c");
-  EXPECT_EQ(zs::popup_title("\xff" "x", "y"), "\xef\xbf\xbd" "x");
+  EXPECT_EQ(zs::popup_title("\xff"
+                            "x",
+                            "y"),
+            "\xef\xbf\xbd"
+            "x");
   const std::string long_title(20'000'000, 'T');
   EXPECT_EQ(zs::popup_title(long_title, "x"), std::string(zs::max_popup_title, 'T'));
   std::string wide;
