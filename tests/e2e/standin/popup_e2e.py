@@ -4,7 +4,7 @@ build) under Xvfb, every request of its web views answered by the stand-in
 service: a popup of the page's own origin opened by a real click, with
 window.opener, postMessage both ways, its own bridge and window.close(); an
 address of another origin handed to the default program; window features far
-outside the window limits; window.open in a loop without a user's gesture.
+outside the window limits; window.open in a loop without a user's gesture, and with one.
 
 Each case starts its own X server, window manager, stand-in and launcher (the
 road's case and driver), bounds every wait and ends everything it started.
@@ -30,10 +30,11 @@ def value_of(answer):
     return answer["value"]
 
 
-def click_armed(case, page, **popup):
-    """Puts popup.js's button over the page and clicks it for real: the
-    window is opened from a user's gesture. Gives the page's report."""
-    assert value_of(case.standin.call(page, "arm_popup", **popup))
+def click_armed(case, page, arm="arm_popup", **popup):
+    """Puts popup.js's button (or link, with arm="arm_link") over the page and
+    clicks it for real: the window is opened from a user's gesture. Gives the
+    page's report."""
+    assert value_of(case.standin.call(page, arm, **popup))
     wid = case.display.window(road.MANAGE_TITLE)
     shot = os.path.join(case.home, "armed.png")
 
@@ -110,6 +111,13 @@ def test_a_popup_of_the_pages_own_origin_talks_both_ways_has_its_own_bridge_and_
     time.sleep(0.5)
     assert case.launcher.out.count(road.CLOSE_LINE) == asked
     assert not case.display.windows(road.QUESTION_TITLE)
+
+    # A link to the page's own origin aimed at a new window opens one too.
+    click_armed(case, MANAGE, arm="arm_link", href="/page/?page=linked")
+    assert case.standin.wait_loaded("linked")["href"] == MANAGE_ORIGIN + "/page/?page=linked"
+    # As in a browser, such a link opens without an opener (noopener is implied).
+    assert value_of(case.standin.call("linked", "has_opener")) is False
+    case.display.window(POPUP_TITLE)
     assert case.launcher.running()
 
 
@@ -123,13 +131,18 @@ def test_a_window_of_another_origin_reaches_the_default_program_and_opens_nothin
     assert click_armed(case, MANAGE, url="mailto:help@zolvi.example")["opened"] == 0
     drive.wait_until(lambda: service.opened_addresses(home) == [address, "mailto:help@zolvi.example"],
                      f"the default program is given the mail address ({service.opened_addresses(home)})")
+    # A click on a link to another origin aimed at a new window goes there
+    # too, as it always did (the link-click script's).
+    click_armed(case, MANAGE, arm="arm_link", href="https://outsider.example/linked")
+    drive.wait_until(lambda: service.opened_addresses(home)[-1:] == ["https://outsider.example/linked"],
+                     f"the default program is given the link ({service.opened_addresses(home)})")
     # Nothing of it came here: no window, no request to the other host.
     assert window_labels(case, MANAGE) == [MANAGE]
-    assert not case.standin.requests("/elsewhere")
+    assert not case.standin.requests("/elsewhere") and not case.standin.requests("/linked")
     # An address that is no web, mail or phone address opens nothing at all.
     assert click_armed(case, MANAGE, url="file:///etc/passwd")["opened"] == 0
     time.sleep(1)
-    assert service.opened_addresses(home) == [address, "mailto:help@zolvi.example"]
+    assert service.opened_addresses(home) == [address, "mailto:help@zolvi.example", "https://outsider.example/linked"]
     assert window_labels(case, MANAGE) == [MANAGE]
 
 
@@ -154,7 +167,7 @@ def test_window_features_far_outside_the_window_limits_give_a_window_on_the_scre
     assert key == dict(key, ok=True, value=case.args.client_key), key
 
 
-def test_window_open_in_a_loop_without_a_gesture_opens_nothing(case):
+def test_window_open_in_a_loop_without_a_gesture_opens_nothing_and_with_one_no_more_than_the_bound(case):
     case.welcome_to_management()
     for url in ("/page/?page=flood", "", "https://outsider.example/flood"):
         assert value_of(case.standin.call(MANAGE, "open_loop", url=url, count=200)) == 0, url
@@ -163,6 +176,12 @@ def test_window_open_in_a_loop_without_a_gesture_opens_nothing(case):
     assert not case.display.windows(POPUP_TITLE)
     assert not case.standin.requests("/page/")
     assert service.opened_addresses(os.path.join(case.home, "user")) == []
+    # One click that runs the loop: WebKit opens a window for every call (a
+    # browser one in all), and the launcher stops at its bound.
+    opened = click_armed(case, MANAGE, url="/page/?page=many&standin_poll=0", count=40)
+    assert opened["opened"] == 16, opened
+    labels = window_labels(case, MANAGE)
+    assert len(labels) == 17 and labels[-1] == "popup-9", labels
     key = case.standin.call(MANAGE, "get_key")
     assert key == dict(key, ok=True, value=case.args.client_key), key
 

@@ -57,8 +57,12 @@ result<std::shared_ptr<window_record>> application::build_popup(window_record& o
   record->first_address = address;
   record->page_popup = true;
   {
-    // A label of the popup form that a page took with open_window is passed over.
     std::lock_guard lock(registry_mutex_);
+    std::size_t open = 0;
+    for (const auto& [label, other] : registry_) open += other->page_popup ? 1 : 0;
+    if (open >= max_open_popups)
+      return error{std::to_string(max_open_popups) + " windows that pages opened are open already"};
+    // A label of the popup form that a page took with open_window is passed over.
     do record->label = popup_label(++popups_made_);
     while (registry_.count(record->label));
     registry_.emplace(record->label, record);

@@ -11,6 +11,13 @@ namespace zs {
 // names, so a popup has the rights of any window by its origin alone.
 std::string popup_label(std::size_t number);
 
+// How many popups may be open at once in the whole application. One click
+// may run a loop of window.open (a browser opens one window for it, WebKit
+// one for each call), and a page can open windows from each popup it opened:
+// beyond this the request is refused, so no page can bury the desktop in
+// windows. No service page needs as many at once.
+inline constexpr std::size_t max_open_popups = 16;
+
 // Logical pixels, the outer position and the inner size.
 struct popup_frame {
   double x = 0;

@@ -40,6 +40,22 @@
     document.body.appendChild(button);
     return true;
   };
+  // The same with a link aimed at a new window: the click is WebKit's own.
+  actions.arm_link = function (a) {
+    var link = document.createElement('a');
+    link.id = 'standin-armed';
+    link.href = a.href;
+    link.target = a.target || '_blank';
+    link.textContent = 'open';
+    link.style.cssText = 'position:fixed;left:0;top:0;width:100vw;height:100vh;display:block;' +
+      'background:' + ARMED + ';z-index:2147483647';
+    link.addEventListener('click', function () {
+      setTimeout(function () { link.remove(); }, 0);
+      window.standin_report({ kind: 'popup_opened', opened: null, popups: popups.length });
+    });
+    document.body.appendChild(link);
+    return true;
+  };
   // Without a gesture: the control channel's action runs from a fetch.
   actions.open_loop = function (a) {
     var opened = 0;

@@ -9,6 +9,7 @@
 #include "harness.hpp"
 #include "window_shell/core/app/label.hpp"
 #include "window_shell/core/app/window_builder.hpp"
+#include "window_shell/core/page_windows/popup_window.hpp"
 
 namespace {
 
@@ -89,6 +90,24 @@ TEST(page_popups, labels_count_on_past_the_ones_taken_and_every_popup_has_its_ow
   EXPECT_EQ(r.backend->page_open("popup-3", "zolvi://localhost/c"), "popup-4");
   EXPECT_EQ(r.backend->window("popup-4")->related_label, "popup-3");
   EXPECT_EQ(r.backend->window("popup-2")->page_popup, false);
+}
+
+TEST(page_popups, no_more_than_the_bound_are_open_at_once_and_one_that_closes_makes_room) {
+  heard log;
+  auto r = start_hearing(log);
+  std::vector<std::string> made;
+  for (std::size_t i = 0; i < zs::max_open_popups + 5; ++i) {
+    auto label = r.backend->page_open(i % 2 ? "main" : (made.empty() ? "main" : made.front()), "zolvi://localhost/");
+    if (!label.empty()) made.push_back(label);
+  }
+  EXPECT_EQ(made.size(), zs::max_open_popups);
+  const auto& lines = r.backend->window("main")->console_lines;
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "window not opened: 16 windows that pages opened are open already");
+  ASSERT_TRUE(r.backend->user_close(made.back()));
+  r.pump();
+  EXPECT_EQ(r.backend->page_open("main", "zolvi://localhost/"), "popup-17");
+  EXPECT_EQ(r.backend->page_open("main", "zolvi://localhost/"), "");
 }
 
 TEST(page_popups, what_opens_no_window_says_so_on_the_opener_console) {
