@@ -31,6 +31,12 @@
   }
 
   var prefix = page_call_key + draw_token();
+  // A popup's web view shares its opener's handler: the host tells whose
+  // page sent a message by asking each web view's world for its token.
+  Object.defineProperty(window, '__zolvi_load_token__', {
+    configurable: true,
+    get: function () { return prefix.slice(page_call_key.length); },
+  });
   // Opens this page's channel before any script of the page can call.
   apply(post, handler, [prefix]);
 

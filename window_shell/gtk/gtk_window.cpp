@@ -14,8 +14,11 @@
 #include "window_shell/gtk/cookie_policy.hpp"
 #include "window_shell/gtk/file_drop.hpp"
 #include "window_shell/gtk/glib_ownership.hpp"
+#include "window_shell/gtk/load_failure.hpp"
+#include "window_shell/gtk/page_channels.hpp"
 #include "window_shell/gtk/page_printing.hpp"
 #include "window_shell/gtk/page_services.hpp"
+#include "window_shell/gtk/page_windows.hpp"
 #include "window_shell/gtk/rendering_path.hpp"
 #include "window_shell/gtk/web_process_recovery.hpp"
 #include "window_shell/gtk/window_commands.hpp"
@@ -79,7 +82,7 @@ class pending_reply {
   bool sent_ = false;
 };
 
-class gtk_native_window final : public native_window {
+class gtk_native_window final : public native_window, public page_channel_member {
  public:
   gtk_native_window(backend_host& host, backend& owner, window_record& record, const window_spec& spec)
       : host_(host), owner_(owner), record_(record), credentials_(spec.page_call_key, record.label) {}
@@ -95,6 +98,7 @@ class gtk_native_window final : public native_window {
                                                std::unique_ptr<gtk_native_window> self) {
     const auto& s = *spec.settings;
     settings_ = s;
+    auto* opener = static_cast<gtk_native_window*>(spec.related);
 
     gobject_ptr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     for (const auto& source : spec.startup_scripts) {
@@ -108,8 +112,9 @@ class gtk_native_window final : public native_window {
                                                           nullptr, nullptr));
       webkit_user_content_manager_add_script(content.get(), script.get());
     }
-    webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), handler_name, shell_world);
-    g_signal_connect(content.get(), "script-message-with-reply-received::zolvi", G_CALLBACK(on_page_message), this);
+    // A popup's web view takes its opener's user content, whatever it is
+    // given: it joins its opener's channels.
+    channels_ = opener ? opener->channels_ : page_channels::open(content.get(), handler_name, shell_world);
     printing_ = std::make_unique<page_printing>(content.get(), record_.label);
 
     gobject_ptr<WebKitSettings> web_settings(webkit_settings_new());
@@ -119,18 +124,24 @@ class gtk_native_window final : public native_window {
     // processor directly is faster and smaller.
     if (software_rendering_only())
       webkit_settings_set_hardware_acceleration_policy(web_settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // WebKit's own rule, as a browser's: a script opens a window only from a user's gesture.
+    webkit_settings_set_javascript_can_open_windows_automatically(web_settings.get(), FALSE);
 
     auto* view_object =
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content.get(), "settings",
-                     web_settings.get(), "is-ephemeral", gboolean(s.incognito), nullptr);
+        opener ? G_OBJECT(new_related_view(opener->view_))
+               : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content.get(),
+                              "settings", web_settings.get(), "is-ephemeral", gboolean(s.incognito), nullptr);
     view_ = WEBKIT_WEB_VIEW(view_object);
     g_object_set_data(G_OBJECT(view_), record_key, &record_);
     attach_page_services(view_);
+    channels_->join(view_, *this);
     recovery_ = std::make_unique<web_process_recovery>(view_, record_.label);
     printing_->attach(view_);
     drop_ = std::make_unique<file_drop>(view_);
+    failures_ = std::make_unique<load_failure_pages>(view_);
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_ended), this);
+    watch_new_windows(view_, host_, [](native_window& made) { return static_cast<gtk_native_window&>(made).view_; });
     // A private window's view has a cookie jar of its own.
     if (s.incognito)
       apply_cookie_policy(
@@ -222,8 +233,18 @@ class gtk_native_window final : public native_window {
     if (s.maximized) gtk_window_maximize(window);
     if (s.fullscreen) gtk_window_fullscreen(window);
 
-    webkit_web_view_load_uri(view_, spec.first_address.c_str());
     gtk_widget_show(GTK_WIDGET(view_));
+    if (opener) {
+      // WebKit loads the popup's page itself and says when to show it.
+      run_popup(window, view_, GTK_WINDOW(opener->window_),
+                [&host = host_, &owner = owner_, record = std::weak_ptr<window_record>(record_.shared_from_this())] {
+                  owner.post([&host, record] {
+                    if (auto closing = record.lock(); closing && closing->native) host.native_close_requested(*closing);
+                  });
+                });
+      return std::unique_ptr<native_window>(std::move(self));
+    }
+    webkit_web_view_load_uri(view_, spec.first_address.c_str());
     if (s.visible) {
       gtk_widget_show(window_);
       if (s.focus) {
@@ -260,6 +281,10 @@ class gtk_native_window final : public native_window {
   void evaluate_script(const std::string& script) override {
     if (destroyed_) return;
     webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+
+  void write_console(const std::string& line) override {
+    if (!destroyed_) write_console_line(view_, line);
   }
 
  private:
@@ -351,6 +376,7 @@ class gtk_native_window final : public native_window {
     if (self->destroyed_) return;
     self->destroyed_ = true;
     if (self->view_) g_object_set_data(G_OBJECT(self->view_), record_key, nullptr);
+    if (self->channels_) self->channels_->leave(self->view_);
     self->credentials_.end();
     if (self->tearing_down_) return;
     self->host_.native_destroyed(self->record_);
@@ -431,12 +457,14 @@ class gtk_native_window final : public native_window {
     return uri ? uri : "";
   }
 
-  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     // A new document in the top frame: its shell script opens the channel
     // with a token of its own, and the last page's token is worth nothing.
     if (event != WEBKIT_LOAD_COMMITTED) return;
     auto* self = static_cast<gtk_native_window*>(data);
     self->credentials_.page_changed();
+    // The shell's own error page never reaches the host.
+    if (committed_shell_page(view)) self->credentials_.shell_page_shown();
     if (!self->destroyed_) self->host_.native_page_changed(self->record_);
   }
 
@@ -446,11 +474,13 @@ class gtk_native_window final : public native_window {
     if (!self->destroyed_) self->host_.native_page_changed(self->record_);
   }
 
+  page_credentials& credentials() override { return credentials_; }
+
   // Only the shell's script in its own world posts here, as text: this run's
   // key, the page load's token, then the call's JSON text.
-  static gboolean on_page_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                                  gpointer data) {
-    auto* self = static_cast<gtk_native_window*>(data);
+  void page_message(JSCValue* value, WebKitScriptMessageReply* reply) override { receive(this, value, reply); }
+
+  static gboolean receive(gtk_native_window* self, JSCValue* value, WebKitScriptMessageReply* reply) {
     if (self->destroyed_) return FALSE;
     if (!jsc_value_is_string(value)) {
       self->credentials_.refuse_other("the message is not the transport's text");
@@ -494,9 +524,11 @@ class gtk_native_window final : public native_window {
   zs::window_settings settings_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
+  std::shared_ptr<page_channels> channels_;
   std::unique_ptr<web_process_recovery> recovery_;
   std::unique_ptr<page_printing> printing_;
   std::unique_ptr<file_drop> drop_;
+  std::unique_ptr<load_failure_pages> failures_;
   bool destroyed_ = false;
   bool tearing_down_ = false;
   bool mapped_once_ = false;

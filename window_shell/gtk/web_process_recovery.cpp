@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "window_shell/gtk/load_failure.hpp"
+
 namespace zs::gtk {
 namespace {
 
@@ -80,7 +82,7 @@ void web_process_recovery::terminated(WebKitWebProcessTerminationReason reason) 
       " s; showing an error page");
   showing_error_ = true;
   // Shown in the page's place, so the window's address stays the page's.
-  webkit_web_view_load_alternate_html(view_, error_page, page_.empty() ? "about:blank" : page_.c_str(), nullptr);
+  show_shell_page(view_, error_page, page_);
 }
 
 void web_process_recovery::revive() {

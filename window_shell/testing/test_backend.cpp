@@ -25,6 +25,7 @@ class test_native_window final : public native_window {
     if (owner_.host_) owner_.host_->native_destroyed(record_);
   }
   void evaluate_script(const std::string& script) override { state_->evaluated_scripts.push_back(script); }
+  void write_console(const std::string& line) override { state_->console_lines.push_back(line); }
   std::string current_address() const override { return state_->address; }
   // The window commands a test can see the effect of; the rest are the GTK backend's.
   result<nlohmann::json> window_command(std::string_view command, const nlohmann::json& arguments) override {
@@ -110,6 +111,11 @@ result<std::unique_ptr<native_window>> test_backend::create_window(window_record
     for (const auto& [label, w] : windows_)
       if (records_.count(label) && records_[label]->native.get() == spec.parent) state->parent_label = label;
   }
+  if (spec.related) {
+    for (const auto& [label, w] : windows_)
+      if (records_.count(label) && records_[label]->native.get() == spec.related) state->related_label = label;
+  }
+  state->page_popup = record.page_popup;
   state->icon = spec.icon;
   state->minimized = false;
   windows_[spec.label] = state;
@@ -173,6 +179,16 @@ void test_backend::navigate(const std::string& label, const std::string& address
   if (it != windows_.end()) it->second->address = address;
   if (auto record = records_.find(label); record != records_.end() && host_)
     host_->native_page_changed(*record->second);
+}
+
+std::string test_backend::page_open(const std::string& label, const std::string& address) {
+  auto it = records_.find(label);
+  if (it == records_.end()) return {};
+  native_window* made = host_->page_window_requested(*it->second, page_window_request{address});
+  if (!made) return {};
+  for (const auto& [other, record] : records_)
+    if (record->native.get() == made) return other;
+  return {};
 }
 
 void test_backend::page_post(const std::string& label, nlohmann::json request) {

@@ -31,6 +31,9 @@ struct test_window_state {
   std::vector<std::string> startup_scripts;
   std::vector<std::string> shell_world_scripts;
   std::string parent_label;
+  std::string related_label;  // the opener of a popup
+  bool page_popup = false;
+  std::vector<std::string> console_lines;
   icon_view icon;
   bool minimized = false;
   bool focused = false;
@@ -84,6 +87,9 @@ class test_backend final : public backend {
   // A new page in the window: another address (a link, a redirect), or the
   // same one again (a reload, a page brought back after its process ended).
   void navigate(const std::string& label, const std::string& address);
+  // The window's page asks for a new window (window.open, a link aimed at a
+  // new window): the label of the popup made, or "" when none was.
+  std::string page_open(const std::string& label, const std::string& address);
   std::vector<std::pair<std::string, page_command_answer>> replies() const;
   // Waits until `count` answers have arrived in all (answers of tasks come
   // from other threads), or until `limit` has passed. False on timeout.

@@ -34,6 +34,9 @@ PAGES = os.path.join(HERE, "pages")
 CONFIG_PATH = "/configs/zolviconfig_g8d6g68g.js"
 SERVICE_HOSTS = ("manage.zolvi.example", "chat.zolvi.example", "www.zolvi.example")
 OUTSIDER_HOST = "outsider.example"
+# Served like the service's hosts, but a launcher started by launcher_env()
+# does not trust the stand-in's certificate for it.
+UNTRUSTED_HOST = "untrusted.zolvi.example"
 DEFAULT_CONFIG_HOST = "config.zolvi.example"
 POLL_HOLD = 5.0  # seconds a long poll is held open when nothing is queued
 
@@ -158,8 +161,8 @@ class Standin:
         os.makedirs(folder, exist_ok=True)
         self.config_host = config_host
         self.hosts = [config_host, *SERVICE_HOSTS, OUTSIDER_HOST, *extra_hosts]
-        self._known = {_authority(h).lower() for h in self.hosts}
-        self.cert, self.key = make_certificate(folder, self.hosts)
+        self._known = {_authority(h).lower() for h in self.hosts + [UNTRUSTED_HOST]}
+        self.cert, self.key = make_certificate(folder, self.hosts + [UNTRUSTED_HOST])
         self._tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         self._tls.load_cert_chain(self.cert, self.key)
         self._lock = threading.Condition()
@@ -170,6 +173,7 @@ class Standin:
         self._seq = 0
         self._config_down_until = 0.0
         self._config_down_for = None
+        self._down = set()  # hosts whose tunnel is refused, as a proxy refuses one it cannot reach
         self._config_mode = "json"
         self._manage_host = SERVICE_HOSTS[0]
         self._config_body = None
@@ -195,6 +199,16 @@ class Standin:
                 self._config_down_for, self._config_down_until = seconds, 0.0
             else:
                 self._config_down_for, self._config_down_until = None, time.monotonic() + seconds
+
+    def host_down(self, host, down=True):
+        """Refuse the tunnel to one of the known hosts (502, as a proxy
+        answers for a host it cannot reach) until host_down(host, False)."""
+        with self._lock:
+            authority = _authority(host).lower()
+            if down:
+                self._down.add(authority)
+            else:
+                self._down.discard(authority)
 
     def set_config(self, mode="json", body=None):
         """mode: "json" (the normal answer), "not_json" (an HTML page with
@@ -300,6 +314,9 @@ class Standin:
             self._lock.notify_all()
 
     def _tunnel_allowed(self, target):
+        with self._lock:
+            if target in self._down:
+                return False
         if target not in self._known:
             return False
         if target != _authority(self.config_host).lower():

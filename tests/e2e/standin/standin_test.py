@@ -57,6 +57,20 @@ def test_other_hosts_and_plain_http_get_502_and_are_recorded(s, folder):
         assert [r for r in s.requests("") if r["host"] == host and r["refused"]], (host, s.requests(""))
 
 
+def test_a_host_taken_down_is_refused_until_it_is_up_and_the_untrusted_host_is_served_but_not_trusted(s, folder):
+    s.host_down("www.zolvi.example")
+    assert proxy_status(s, "CONNECT www.zolvi.example:443 HTTP/1.1").startswith("HTTP/1.1 502")
+    assert get(s, "chat.zolvi.example", "/page/")[0] == 200  # the others stay up
+    s.host_down("www.zolvi.example", False)
+    assert get(s, "www.zolvi.example", "/page/")[0] == 200
+    # The certificate names the untrusted host, so only a client that trusts
+    # the stand-in for it would load it; the launcher's environment does not.
+    assert get(s, service.UNTRUSTED_HOST, "/page/")[0] == 200
+    env = service.launcher_env(s, os.path.join(folder, "home"))
+    assert service.UNTRUSTED_HOST not in env["ZOLVI_TEST_CA_HOSTS"].split(","), env["ZOLVI_TEST_CA_HOSTS"]
+    assert "www.zolvi.example" in env["ZOLVI_TEST_CA_HOSTS"].split(",")
+
+
 def test_configuration_answers_by_mode(s, folder):
     status, body, headers = get(s, "config.zolvi.example", service.CONFIG_PATH + "?time=5")
     assert status == 200 and headers["Access-Control-Allow-Origin"] == "*", headers

@@ -9,6 +9,7 @@
 #include "window_shell/core/app/shell_config.hpp"
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/base/ascii.hpp"
+#include "window_shell/core/page_windows/new_window_policy.hpp"
 #include "window_shell/core/url/url.hpp"
 #include "window_shell/core/window_settings/window_limits.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
@@ -161,7 +162,8 @@ result<app_window> application::build_window(const zs::window_settings& settings
   return app_window(record);
 }
 
-status application::create_native(const std::shared_ptr<window_record>& record, const zs::window_settings& settings) {
+status application::create_native(const std::shared_ptr<window_record>& record, const zs::window_settings& settings,
+                                  native_window* related) {
   window_spec spec;
   spec.settings = &settings;
   spec.label = record->label;
@@ -182,6 +184,7 @@ status application::create_native(const std::shared_ptr<window_record>& record, 
       compose_startup_scripts(*page_scripts_, inputs, plugin_scripts, configured_plugin_scripts(*config_));
   spec.shell_world_scripts = compose_shell_world_scripts(*page_scripts_, inputs);
   spec.page_call_key = page_call_key_;
+  spec.related = related;
   ZS_TRY(native, platform_.create_window(*record, spec));
   record->native = std::move(native.value());
   return success();
@@ -204,6 +207,9 @@ void application::deliver(window_record& window, window_event& event) {
 
 void application::raise_close_request(window_record& window) {
   if (!window.native) return;
+  // A page's popup was never one of the application's windows: it closes
+  // when it is asked to, and no handler hears of it.
+  if (window.page_popup) return window.native->destroy();
   window_event event = close_requested{};
   deliver(window, event);
   if (std::get<close_requested>(event).vetoed) return;

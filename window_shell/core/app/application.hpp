@@ -20,6 +20,7 @@ namespace zs {
 
 struct shell_config;
 struct window_settings;
+class window_page_rules;
 
 // Builds the application (the shell's built-in plug-ins, then the list in
 // order, each with its entry of the configuration's plug-in settings; the first
@@ -74,10 +75,15 @@ class application final : public backend_host, public std::enable_shared_from_th
   scheme_response serve_scheme(const std::string& address, const std::string& requester) override;
   void page_message(window_record& webview, nlohmann::json request,
                     std::function<void(page_command_answer)> reply) override;
+  // Loop thread (window_shell/core/app/page_popups.cpp).
+  native_window* page_window_requested(window_record& opener, const page_window_request& request) override;
 
  private:
   application(app_builder builder, std::unique_ptr<shell_config> config, backend& platform);
-  status create_native(const std::shared_ptr<window_record>& record, const zs::window_settings& settings);
+  status create_native(const std::shared_ptr<window_record>& record, const zs::window_settings& settings,
+                       native_window* related = nullptr);
+  result<std::shared_ptr<window_record>> build_popup(window_record& opener, const std::string& address);
+  void open_for_page(window_record& opener, const std::string& address);
   void deliver(window_record& window, window_event& event);
 
   backend& platform_;
@@ -94,6 +100,8 @@ class application final : public backend_host, public std::enable_shared_from_th
   std::map<std::string, std::shared_ptr<window_record>, std::less<>> registry_;
   // The last page load drawn (window_record::page_load).
   std::atomic<std::uint64_t> last_page_load_{0};
+  std::unique_ptr<window_page_rules> page_rules_;  // made at the first popup
+  std::size_t popups_made_ = 0;
   bool started_ = false;
   int exit_code_ = 0;
 };

@@ -47,6 +47,9 @@ class native_window {
   // Takes the window and its web view down; the backend then reports it destroyed.
   virtual void destroy() = 0;
   virtual void evaluate_script(const std::string& script) = 0;
+  // A line for the console of the page shown now, where its developer looks
+  // for why something the page asked for did not happen.
+  virtual void write_console(const std::string& line) { (void)line; }
   // The address the web view shows now; empty when it has none yet.
   virtual std::string current_address() const { return {}; }
   // A command of the window plug-in that reads or changes this window (the
@@ -74,7 +77,16 @@ struct window_spec {
   std::vector<std::string> shell_world_scripts;
   std::string page_call_key;
   native_window* parent = nullptr;  // the owner window, when any
+  // The web view of the page that asked for this window (a popup): the new
+  // web view is made related to it (window.opener, one web process), and the
+  // web engine loads the first address itself.
+  native_window* related = nullptr;
   icon_view icon;
+};
+
+// A page asked for a new window: window.open, or a link or form aimed at one.
+struct page_window_request {
+  std::string address;  // as the engine has it; empty for window.open() with none
 };
 
 // An answer of the program's own scheme.
@@ -102,6 +114,13 @@ class backend_host {
   // A message of the page transport; reply may be called once, from any thread.
   virtual void page_message(window_record& webview, nlohmann::json request,
                             std::function<void(page_command_answer)> reply) = 0;
+  // The window made for the request, related to the opener's web view, or
+  // null when none was made (the address went to the system's default
+  // program, or was refused with a line on the opener's console).
+  virtual native_window* page_window_requested(window_record& opener, const page_window_request& request) {
+    (void)opener, (void)request;
+    return nullptr;
+  }
 };
 
 struct backend_options {

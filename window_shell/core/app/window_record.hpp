@@ -24,6 +24,9 @@ struct window_record : std::enable_shared_from_this<window_record> {
   // back after its web process ended), never the same for two loads of any
   // window. What a page left behind (its event listeners) is tied to it.
   std::atomic<std::uint64_t> page_load{0};
+  // A window a page opened (window.open, a link aimed at a new window): not
+  // one of the application's own, so closing it asks nobody.
+  bool page_popup = false;
 };
 
 }  // namespace zs

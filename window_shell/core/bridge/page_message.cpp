@@ -123,6 +123,7 @@ page_credentials::verdict page_credentials::admit(std::string_view text, std::st
     refuse("the page-call key is not this run's");
     return verdict::refused;
   }
+  if (shell_page_) return verdict::refused;
   const std::string_view token = text.substr(key_size, load_token_size);
   body = text.substr(key_size + load_token_size);
   if (body.empty()) {
@@ -147,6 +148,13 @@ void page_credentials::page_changed() {
   sum_up();
   load_token_.reset();
   opened_this_load_ = false;
+  shell_page_ = false;
+}
+
+void page_credentials::shell_page_shown() {
+  load_token_.reset();
+  opened_this_load_ = true;
+  shell_page_ = true;
 }
 
 void page_credentials::end() {

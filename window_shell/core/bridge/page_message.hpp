@@ -59,6 +59,14 @@ class page_credentials {
   void refuse_other(std::string_view why);
   // A new document took the web view: its script opens the channel afresh.
   void page_changed();
+  // The document the web view shows now is a page of the shell's own (an
+  // error page): nothing opens a channel for it, and its scripts' messages
+  // are dropped without a word (they are the shell's own start-up scripts,
+  // not a page trying its luck).
+  void shell_page_shown();
+  // Which web view a message is from, for a handler that several share:
+  // whether this web view's page opened its channel with the load token.
+  bool holds(std::string_view load_token) const { return load_token_ && *load_token_ == load_token; }
   // The web view ends.
   void end();
 
@@ -73,6 +81,7 @@ class page_credentials {
   std::FILE* sink_;
   std::optional<std::string> load_token_;
   bool opened_this_load_ = false;
+  bool shell_page_ = false;
   std::size_t refused_ = 0;
 };
 

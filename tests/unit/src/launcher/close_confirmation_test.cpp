@@ -157,6 +157,23 @@ TEST(close_confirmation, asks_off_the_loop_with_the_fixed_dialog_and_acts_only_o
   EXPECT_EQ(l.dialogs->requests(), dialog + 1);
 }
 
+TEST(close_confirmation, a_popup_of_a_page_closes_without_the_question_and_leaves_the_flag_alone) {
+  launcher l;
+  const std::string popup = l.backend->page_open("chatwindow", "zolvi://localhost/index.html");
+  ASSERT_EQ(popup, "popup-1");
+  testing::internal::CaptureStdout();
+  l.close(popup);
+  l.backend->run_pending();
+  EXPECT_EQ(count_lines(testing::internal::GetCapturedStdout(), asked), 0u);
+  EXPECT_FALSE(l.open(popup));
+  EXPECT_EQ(l.dialogs->requests(), 0u);
+  EXPECT_FALSE(l.flag_value());
+  // Its opener is one of the application's windows and still asks.
+  l.close("chatwindow");
+  l.expect_dialogs(1);
+  EXPECT_TRUE(l.open("chatwindow"));
+}
+
 TEST(close_confirmation, two_windows_answered_one_after_the_other_each_close_their_own) {
   launcher l;
   l.close("manageWindow");

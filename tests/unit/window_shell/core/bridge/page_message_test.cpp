@@ -163,6 +163,33 @@ TEST(page_credentials, a_channel_opens_once_per_page_load_and_takes_only_that_lo
   EXPECT_EQ(channel.admit(key + token_a, body), v::refused);  // a web view that ended opens nothing
 }
 
+TEST(page_credentials, a_page_of_the_shell_opens_no_channel_and_is_dropped_without_a_word) {
+  captured_lines err;
+  zs::page_credentials channel(key, "main", err.file);
+  using v = zs::page_credentials::verdict;
+  std::string_view body;
+  EXPECT_FALSE(channel.holds(token_a));
+  EXPECT_EQ(channel.admit(key + token_a, body), v::opened);
+  EXPECT_TRUE(channel.holds(token_a));
+  EXPECT_FALSE(channel.holds(token_b));
+
+  channel.page_changed();
+  channel.shell_page_shown();  // an error page took the web view
+  EXPECT_FALSE(channel.holds(token_a));
+  EXPECT_EQ(channel.admit(key + token_b, body), v::refused);
+  EXPECT_EQ(channel.admit(key + token_b + "{}", body), v::refused);
+  EXPECT_EQ(channel.admit(key + token_a + "{}", body), v::refused);
+  EXPECT_EQ(err.text(), "");
+
+  channel.page_changed();  // the retry loaded the page itself
+  EXPECT_EQ(channel.admit(key + token_b, body), v::opened);
+  EXPECT_EQ(channel.admit(key + token_b + "{}", body), v::call);
+  // A forged key is still reported, whatever the page.
+  channel.shell_page_shown();
+  EXPECT_EQ(channel.admit("forged", body), v::refused);
+  EXPECT_EQ(err.count("the page-call key is not this run's"), 1u) << err.text();
+}
+
 TEST(page_credentials, write_the_first_refusal_of_a_page_load_and_sum_up_the_rest_when_it_goes) {
   captured_lines err;
   {
