@@ -137,6 +137,7 @@ class gtk_native_window final : public native_window, public page_channel_member
     channels_->join(view_, *this);
     recovery_ = std::make_unique<web_process_recovery>(view_, record_.label);
     printing_->attach(view_);
+    printing_->route_page_prints([this] { print_page_in_front(); });
     drop_ = std::make_unique<file_drop>(view_);
     failures_ = std::make_unique<load_failure_pages>(view_);
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
@@ -475,6 +476,19 @@ class gtk_native_window final : public native_window, public page_channel_member
   }
 
   page_credentials& credentials() override { return credentials_; }
+
+  // A page's window.print() from this window or from a popup of it (they share
+  // the handler, and the message does not say which page sent it): the page
+  // the user is in prints, as it is the one that asked, as a rule.
+  void print_page_in_front() {
+    for (WebKitWebView* view : channels_->views()) {
+      auto* record = record_of(view);
+      auto* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view));
+      if (record && record->native && GTK_IS_WINDOW(toplevel) && gtk_window_is_active(GTK_WINDOW(toplevel)))
+        return static_cast<gtk_native_window*>(record->native.get())->printing_->print();
+    }
+    printing_->print();
+  }
 
   // Only the shell's script in its own world posts here, as text: this run's
   // key, the page load's token, then the call's JSON text.

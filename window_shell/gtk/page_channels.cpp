@@ -50,6 +50,12 @@ void page_channels::leave(WebKitWebView* view) {
   std::erase_if(members_, [view](const auto& m) { return m.first == view; });
 }
 
+std::vector<WebKitWebView*> page_channels::views() const {
+  std::vector<WebKitWebView*> out;
+  for (const auto& [view, member] : members_) out.push_back(view);
+  return out;
+}
+
 page_channel_member* page_channels::member_of(WebKitWebView* view) const {
   for (const auto& [v, member] : members_)
     if (v == view) return member;

@@ -42,6 +42,8 @@ class page_channels : public std::enable_shared_from_this<page_channels> {
   // Loop thread. A web view that uses the manager, and its window.
   void join(WebKitWebView* view, page_channel_member& member);
   void leave(WebKitWebView* view);
+  // The web views that use the manager, the window's own first.
+  std::vector<WebKitWebView*> views() const;
 
  private:
   struct waiting_message {

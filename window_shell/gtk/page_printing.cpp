@@ -121,7 +121,11 @@ void page_printing::forget_dialog() {
 }
 
 void page_printing::on_page_print(WebKitUserContentManager*, JSCValue*, gpointer data) {
-  static_cast<page_printing*>(data)->print();
+  auto* self = static_cast<page_printing*>(data);
+  if (self->route_)
+    self->route_();
+  else
+    self->print();
 }
 
 gboolean page_printing::on_webkit_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer data) {

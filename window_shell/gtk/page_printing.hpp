@@ -6,7 +6,9 @@
 #pragma once
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "window_shell/gtk/glib_ownership.hpp"
 
@@ -29,6 +31,12 @@ class page_printing {
   // to the front.
   void print();
 
+  // The page's window.print() arrives at the content manager's handler, which
+  // a window shares with the popups its pages opened (a related web view takes
+  // its opener's user content): `route` chooses whose dialog opens instead of
+  // this window's.
+  void route_page_prints(std::function<void()> route) { route_ = std::move(route); }
+
  private:
   void show(gobject_ptr<WebKitPrintOperation> operation);
   void answered(int response);
@@ -50,6 +58,7 @@ class page_printing {
   gobject_ptr<WebKitPrintOperation> operation_;  // what the open dialog prints
   gobject_ptr<GtkPrintSettings> settings_;       // the last choices, for the next dialog
   gobject_ptr<GtkPageSetup> page_setup_;
+  std::function<void()> route_;
 };
 
 }  // namespace zs::gtk

@@ -23,6 +23,7 @@ MANAGE = "manageWindow"
 MANAGE_ORIGIN = "https://manage.zolvi.example"
 ARMED = (255, 0, 170)  # the fill of pages/popup.js's button
 POPUP_TITLE = "stand-in page"  # the title of the stand-in's /page/
+PRINT_TITLE = "Print"  # GtkPrintUnixDialog's own title
 
 
 def value_of(answer):
@@ -91,6 +92,16 @@ def test_a_popup_of_the_pages_own_origin_talks_both_ways_has_its_own_bridge_and_
     assert heard["page"] == "popup1" and heard["payload"] == 5, heard
     time.sleep(0.5)
     assert len(case.standin.reports(lambda r: r.get("kind") == "event" and r.get("event") == "to-popup")) == 1
+
+    # Its window.print() reaches the shell through its opener's handler; the
+    # popup the user is in is the one that prints.
+    case.display.activate(wid)
+    assert value_of(case.standin.call("popup1", "print_again", times=1))
+    dialog = case.display.window(PRINT_TITLE)
+    owner = case.display.run("xprop", "-id", str(dialog), "WM_TRANSIENT_FOR").split("#")[-1].strip()
+    assert int(owner, 16) == int(wid), (owner, wid)
+    case.display.key(dialog, "Escape")
+    case.display.window_gone(PRINT_TITLE)
 
     # window.close() from the popup: it goes, and nobody is asked.
     asked = case.launcher.out.count(road.CLOSE_LINE)
