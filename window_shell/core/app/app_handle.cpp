@@ -41,8 +41,6 @@ status app_window::evaluate_script_in_page(std::string script, std::uint64_t pag
   });
 }
 
-std::uint64_t app_window::page_load() const { return record_->page_load; }
-
 std::optional<app_window> find_window_by_label(const app_handle& app, std::string_view label) {
   return app.core()->find_window(label);
 }

@@ -73,8 +73,6 @@ class app_window {
   // The same, for one page load only: when the loop gets to it and the web
   // view shows another page by then (or none), the script is dropped.
   status evaluate_script_in_page(std::string script, std::uint64_t page_load) const;
-  // The page load the web view shows now (window_record::page_load).
-  std::uint64_t page_load() const;
 
   std::shared_ptr<window_record> const& record() const { return record_; }
 
