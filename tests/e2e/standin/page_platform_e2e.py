@@ -32,8 +32,8 @@ class Case(road.Case):
         self.welcome_to_management()
         return self.display.window(road.MANAGE_TITLE)
 
-    def ok(self, action, **args):
-        answer = self.standin.call(MANAGE, action, **args)
+    def ok(self, action, timeout=30, **args):
+        answer = self.standin.call(MANAGE, action, timeout=timeout, **args)
         assert answer["ok"], answer
         return answer["value"]
 
@@ -230,7 +230,8 @@ def plays(case, table):
         case.standin.serve("/media/" + name, make_media(folder, name, pipeline), content_type)
     case.management_window()
     for name, element, _, asked, _ in table:
-        played = case.ok("play_media", kind=element, type=asked, url="/media/" + name, timeout_ms=30000)
+        # A loaded machine can take long to decode; the page gives up before the harness does.
+        played = case.ok("play_media", kind=element, type=asked, url="/media/" + name, timeout_ms=60000, timeout=90)
         assert played["can_play"] in ("probably", "maybe"), (name, played)
         assert played["how"] == "ended" and played["error"] is None, (name, played)
         assert abs(played["current_time"] - SECONDS) < 0.5, (name, played)
