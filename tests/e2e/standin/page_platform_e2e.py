@@ -172,6 +172,24 @@ def test_dropped_files_are_read_by_the_page(case):
     assert case.launcher.running()
 
 
+def choose_file(case, chooser, path):
+    """Types a path into GTK's file chooser and takes it. Keys that arrive
+    while the chooser is still building its location entry (a busy machine)
+    are lost or land in the file list, so an attempt that leaves the chooser
+    open is made again, over whatever the entry holds by then."""
+    for _ in range(3):
+        case.display.key(chooser, "ctrl+l")
+        case.display.key(chooser, "ctrl+a")
+        case.display.run("xdotool", "type", "--delay", "20", path, check=True)
+        case.display.key(chooser, "Return")
+        try:
+            case.display.window_gone(CHOOSER_TITLE, timeout=10)
+            return
+        except AssertionError:
+            pass
+    raise AssertionError(f"the file chooser did not take {path} in three attempts")
+
+
 def test_file_input_still_opens_the_file_chooser(case):
     path = os.path.join(case.home, "chosen.txt")
     with open(path, "w") as f:
@@ -179,10 +197,7 @@ def test_file_input_still_opens_the_file_chooser(case):
     wid = case.management_window()
     case.ok("add_file_input")
     case.display.click(wid, 300, 300)
-    chooser = case.display.window(CHOOSER_TITLE)
-    case.display.key(chooser, "ctrl+l")
-    case.display.run("xdotool", "type", "--delay", "20", path, check=True)
-    case.display.key(chooser, "Return")
+    choose_file(case, case.display.window(CHOOSER_TITLE), path)
     taken = case.standin.wait_report(lambda r: r.get("kind") == "file-input")
     assert taken["files"] == [{"name": "chosen.txt", "text": "picked by hand\n"}], taken
     assert case.launcher.running()
