@@ -32,9 +32,8 @@ TEST(window_placement, the_hit_test_takes_the_left_and_top_edges_and_leaves_the_
     std::optional<std::size_t> monitor;
   };
   const row rows[] = {
-      {{0, 0}, 0},          {{1919, 1079}, 0},   {{1920, 100}, 1},       {{1919, 100}, 0},
-      {{3199, 819}, 1},     {{3200, 819}, {}},   {{3199, 820}, {}},      {{1920, 99}, {}},
-      {{0, 1080}, {}},      {{-1, 0}, {}},       {{0, -1}, {}},
+      {{0, 0}, 0},       {{1919, 1079}, 0}, {{1920, 100}, 1}, {{1919, 100}, 0}, {{3199, 819}, 1}, {{3200, 819}, {}},
+      {{3199, 820}, {}}, {{1920, 99}, {}},  {{0, 1080}, {}},  {{-1, 0}, {}},    {{0, -1}, {}},
   };
   for (const row& r : rows)
     EXPECT_EQ(zs::monitor_at(two_monitors, r.point), r.monitor) << r.point.x << "," << r.point.y;
@@ -43,24 +42,24 @@ TEST(window_placement, the_hit_test_takes_the_left_and_top_edges_and_leaves_the_
 
 TEST(window_placement, a_point_picks_the_monitor_that_holds_it_rounded_down_and_no_point_the_primary_one) {
   struct row {
+    const char* what;
     std::optional<double> x, y;
     std::optional<std::size_t> primary;
     std::optional<std::size_t> monitor;
   };
   const row rows[] = {
-      {{}, {}, 1, 1},
-      {{}, {}, {}, 0},  // no monitor is primary: the first
-      {{}, {}, 7, 0},   // a primary that is not in the list is none
-      {10.0, {}, 1, 1},  // x without y is no point
-      {{}, 10.0, 1, 1},
-      {2000.0, 500.0, 0, 1},
-      {1919.7, 50.0, 1, 0},  // 1919, not 1920
-      {-0.5, 50.0, 0, {}},   // -1, off every monitor
-      {5000.0, 5000.0, 0, {}},
+      {"no point: the primary monitor", {}, {}, 1, 1},
+      {"no monitor is primary: the first", {}, {}, {}, 0},
+      {"a primary that is not in the list is none", {}, {}, 7, 0},
+      {"x without y is no point", 10.0, {}, 1, 1},
+      {"y without x is no point", {}, 10.0, 1, 1},
+      {"a point on the second monitor", 2000.0, 500.0, 0, 1},
+      {"1919.7 is 1919, not 1920", 1919.7, 50.0, 1, 0},
+      {"-0.5 is -1, off every monitor", -0.5, 50.0, 0, {}},
+      {"a point on no monitor", 5000.0, 5000.0, 0, {}},
   };
   for (const row& r : rows)
-    EXPECT_EQ(zs::centring_monitor(placed(true, r.x, r.y), two_monitors, r.primary), r.monitor)
-        << r.x.value_or(-99) << "," << r.y.value_or(-99);
+    EXPECT_EQ(zs::centring_monitor(placed(true, r.x, r.y), two_monitors, r.primary), r.monitor) << r.what;
   EXPECT_EQ(zs::centring_monitor(placed(true, {}, {}), {}, {}), std::nullopt);
 }
 
