@@ -2,14 +2,17 @@
 
 #include <gtk/gtk.h>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/window_record.hpp"
 #include "window_shell/core/bridge/page_message.hpp"
-#include "window_shell/core/window_settings/window_limits.hpp"
+#include "window_shell/core/window_geometry/placement.hpp"
+#include "window_shell/core/window_geometry/window_functions.hpp"
+#include "window_shell/core/window_geometry/zoom_keys.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/gtk/cookie_policy.hpp"
 #include "window_shell/gtk/file_drop.hpp"
@@ -33,6 +36,8 @@ constexpr const char* handler_name = "zolvi";
 constexpr const char* shell_world = "zolvi-shell";
 
 using user_script = glib_owned<WebKitUserScript, webkit_user_script_unref>;
+
+zs::screen_rectangle rectangle_of(const GdkRectangle& r) { return {r.x, r.y, r.width, r.height}; }
 
 GdkRGBA to_gdk(const zs::rgba_color& c) {
   return GdkRGBA{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
@@ -94,12 +99,59 @@ class gtk_native_window final : public native_window, public page_channel_member
     }
   }
 
+  // The order of work: the web view, the window around it, the signals of
+  // both, then the window's place and the first page (a popup's page WebKit
+  // loads itself).
   result<std::unique_ptr<native_window>> build(const window_spec& spec, WebKitWebContext* context,
                                                std::unique_ptr<gtk_native_window> self) {
-    const auto& s = *spec.settings;
-    settings_ = s;
+    settings_ = *spec.settings;
     auto* opener = static_cast<gtk_native_window*>(spec.related);
+    create_web_view(spec, context, opener);
+    apply_web_view_settings();
+    create_window();
+    apply_window_settings(spec);
+    connect_signals();
+    place_and_show(spec, opener);
+    return std::unique_ptr<native_window>(std::move(self));
+  }
 
+  void restore() override {
+    if (destroyed_) return;
+    recovery_->revive();
+    restore_pending_ = true;
+    gtk_window_deiconify(GTK_WINDOW(window_));
+  }
+
+  void focus() override {
+    if (destroyed_) return;
+    // Brought back by a request: a page that gave way to the error page gets
+    // another try, whatever state the window is in.
+    recovery_->revive();
+    if (!gtk_widget_get_visible(window_)) return;
+    if (iconified_ && !restore_pending_) return;
+    if (gtk_window_is_active(GTK_WINDOW(window_)) && !iconified_) return;
+    gtk_window_present(GTK_WINDOW(window_));
+  }
+
+  void destroy() override {
+    if (destroyed_ || !window_) return;
+    gtk_widget_destroy(window_);
+  }
+
+  void evaluate_script(const std::string& script) override {
+    if (destroyed_) return;
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+
+  void write_console(const std::string& line) override {
+    if (!destroyed_) write_console_line(view_, line);
+  }
+
+ private:
+  // The user content (the page scripts and the shell's channel), the web
+  // view's own settings, the view and the page services WebKitGTK lacks.
+  void create_web_view(const window_spec& spec, WebKitWebContext* context, gtk_native_window* opener) {
+    const auto& s = settings_;
     gobject_ptr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     for (const auto& source : spec.startup_scripts) {
       user_script script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -140,9 +192,11 @@ class gtk_native_window final : public native_window, public page_channel_member
     printing_->route_page_prints([this] { print_page_in_front(); });
     drop_ = std::make_unique<file_drop>(view_);
     failures_ = std::make_unique<load_failure_pages>(view_);
-    g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
-    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_ended), this);
-    watch_new_windows(view_, host_, [](native_window& made) { return static_cast<gtk_native_window&>(made).view_; });
+  }
+
+  // The cookie jar and proxy of a private window, and the view's background.
+  void apply_web_view_settings() {
+    const auto& s = settings_;
     // A private window's view has a cookie jar of its own.
     if (s.incognito)
       apply_cookie_policy(
@@ -160,21 +214,29 @@ class gtk_native_window final : public native_window, public page_channel_member
       auto color = to_gdk(*s.background_color);
       webkit_web_view_set_background_color(view_, &color);
     }
+  }
 
+  void create_window() {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    auto* window = GTK_WINDOW(window_);
-    if (s.window_classname) {
+    if (settings_.window_classname) {
       G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-      gtk_window_set_wmclass(window, s.window_classname->c_str(), s.window_classname->c_str());
+      gtk_window_set_wmclass(GTK_WINDOW(window_), settings_.window_classname->c_str(),
+                             settings_.window_classname->c_str());
       G_GNUC_END_IGNORE_DEPRECATIONS
     }
+  }
+
+  // Title, size and its limits, what the window manager offers, the look, the
+  // owner and the icon; then the web view goes in.
+  void apply_window_settings(const window_spec& spec) {
+    const auto& s = settings_;
+    auto* window = GTK_WINDOW(window_);
     gtk_window_set_title(window, s.title.c_str());
-    const int width = static_cast<int>(std::lround(s.width));
-    const int height = static_cast<int>(std::lround(s.height));
-    gtk_window_set_default_size(window, width, height);
+    const auto size = zs::inner_size_of(s);
+    gtk_window_set_default_size(window, size.width, size.height);
     if (!s.resizable) {
       // A window that may not be resized takes its content's requested size.
-      gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
+      gtk_widget_set_size_request(GTK_WIDGET(view_), size.width, size.height);
     }
     gtk_window_set_resizable(window, s.resizable);
     apply_size_limits(s);
@@ -187,6 +249,24 @@ class gtk_native_window final : public native_window, public page_channel_member
     if (s.visible_on_all_workspaces) gtk_window_stick(window);
     gtk_window_set_focus_on_map(window, s.focus);
     gtk_window_set_accept_focus(window, TRUE);
+    apply_window_look(s);
+    if (spec.parent) {
+      auto* parent = static_cast<gtk_native_window*>(spec.parent);
+      gtk_window_set_transient_for(window, GTK_WINDOW(parent->window_));
+    }
+    if (spec.icon.rgba && spec.icon.width && spec.icon.height) {
+      // The pixels are static data of the program: used in place.
+      gobject_ptr<GdkPixbuf> icon(gdk_pixbuf_new_from_data(spec.icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8,
+                                                           int(spec.icon.width), int(spec.icon.height),
+                                                           int(spec.icon.width) * 4, nullptr, nullptr));
+      gtk_window_set_icon(window, icon.get());
+    }
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    if (!s.drag_drop_enabled) gtk_drag_dest_unset(GTK_WIDGET(view_));
+  }
+
+  // Transparency or the background colour, and the theme.
+  void apply_window_look(const zs::window_settings& s) {
     if (s.transparent) {
       if (auto* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window_)))
         gtk_widget_set_visual(window_, visual);
@@ -206,20 +286,12 @@ class gtk_native_window final : public native_window, public page_channel_member
       g_object_set(gtk_settings_get_for_screen(gtk_widget_get_screen(window_)), "gtk-application-prefer-dark-theme",
                    gboolean(*s.theme == zs::window_theme::dark), nullptr);
     }
-    if (spec.parent) {
-      auto* parent = static_cast<gtk_native_window*>(spec.parent);
-      gtk_window_set_transient_for(window, GTK_WINDOW(parent->window_));
-    }
-    if (spec.icon.rgba && spec.icon.width && spec.icon.height) {
-      // The pixels are static data of the program: used in place.
-      gobject_ptr<GdkPixbuf> icon(gdk_pixbuf_new_from_data(spec.icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8,
-                                                           int(spec.icon.width), int(spec.icon.height),
-                                                           int(spec.icon.width) * 4, nullptr, nullptr));
-      gtk_window_set_icon(window, icon.get());
-    }
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-    if (!s.drag_drop_enabled) gtk_drag_dest_unset(GTK_WIDGET(view_));
+  }
 
+  void connect_signals() {
+    g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_ended), this);
+    watch_new_windows(view_, host_, [](native_window& made) { return static_cast<gtk_native_window&>(made).view_; });
     g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
     g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus_in), this);
@@ -228,9 +300,15 @@ class gtk_native_window final : public native_window, public page_channel_member
     g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state), this);
     g_signal_connect(window_, "realize", G_CALLBACK(on_realize), this);
     g_signal_connect(window_, "map-event", G_CALLBACK(on_map), this);
-    if (s.zoom_hotkeys_enabled) g_signal_connect(window_, "key-press-event", G_CALLBACK(on_key), this);
+    if (settings_.zoom_hotkeys_enabled) g_signal_connect(window_, "key-press-event", G_CALLBACK(on_key), this);
+  }
 
-    place(width, height, /*outer_width=*/width, /*outer_height=*/height);
+  // Until the window is mapped its frame is unknown: it is placed by its
+  // inner size now and again by its outer size when it is mapped (on_map).
+  void place_and_show(const window_spec& spec, gtk_native_window* opener) {
+    const auto& s = settings_;
+    auto* window = GTK_WINDOW(window_);
+    place(zs::inner_size_of(s));
     if (s.maximized) gtk_window_maximize(window);
     if (s.fullscreen) gtk_window_fullscreen(window);
 
@@ -243,7 +321,7 @@ class gtk_native_window final : public native_window, public page_channel_member
                     if (auto closing = record.lock(); closing && closing->native) host.native_close_requested(*closing);
                   });
                 });
-      return std::unique_ptr<native_window>(std::move(self));
+      return;
     }
     webkit_web_view_load_uri(view_, spec.first_address.c_str());
     if (s.visible) {
@@ -253,42 +331,8 @@ class gtk_native_window final : public native_window, public page_channel_member
         gtk_widget_grab_focus(GTK_WIDGET(view_));
       }
     }
-    return std::unique_ptr<native_window>(std::move(self));
   }
 
-  void restore() override {
-    if (destroyed_) return;
-    recovery_->revive();
-    restore_pending_ = true;
-    gtk_window_deiconify(GTK_WINDOW(window_));
-  }
-
-  void focus() override {
-    if (destroyed_) return;
-    // Brought back by a request: a page that gave way to the error page gets
-    // another try, whatever state the window is in.
-    recovery_->revive();
-    if (!gtk_widget_get_visible(window_)) return;
-    if (iconified_ && !restore_pending_) return;
-    if (gtk_window_is_active(GTK_WINDOW(window_)) && !iconified_) return;
-    gtk_window_present(GTK_WINDOW(window_));
-  }
-
-  void destroy() override {
-    if (destroyed_ || !window_) return;
-    gtk_widget_destroy(window_);
-  }
-
-  void evaluate_script(const std::string& script) override {
-    if (destroyed_) return;
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-  }
-
-  void write_console(const std::string& line) override {
-    if (!destroyed_) write_console_line(view_, line);
-  }
-
- private:
   void apply_size_limits(const zs::window_settings& s) {
     GdkGeometry geometry{};
     int hints = 0;
@@ -305,49 +349,34 @@ class gtk_native_window final : public native_window, public page_channel_member
     if (hints) gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &geometry, GdkWindowHints(hints));
   }
 
-  // The monitor that holds the point, or the primary one when no point is
-  // given; null when the point lies on no monitor.
-  GdkMonitor* monitor_for_centring() const {
+  // Where the settings put a window of this outer size, from the monitors
+  // as GDK has them now.
+  void place(zs::screen_size outer) {
     auto* display = gtk_widget_get_display(window_);
-    if (settings_.x && settings_.y) {
-      const int px = int(std::floor(*settings_.x)), py = int(std::floor(*settings_.y));
-      for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
-        auto* monitor = gdk_display_get_monitor(display, i);
-        GdkRectangle area;
-        gdk_monitor_get_geometry(monitor, &area);
-        if (px >= area.x && px < area.x + area.width && py >= area.y && py < area.y + area.height) return monitor;
-      }
-      return nullptr;
-    }
     auto* primary = gdk_display_get_primary_monitor(display);
-    return primary ? primary : gdk_display_get_monitor(display, 0);
-  }
-
-  // Position from x and y (both or nothing), then centring on the work area.
-  void place(int, int, int outer_width, int outer_height) {
-    auto* window = GTK_WINDOW(window_);
-    if (settings_.x && settings_.y)
-      gtk_window_move(window, int(std::lround(*settings_.x)), int(std::lround(*settings_.y)));
-    if (!settings_.center) return;
-    auto* monitor = monitor_for_centring();
-    if (!monitor) return;
-    GdkRectangle work;
-    gdk_monitor_get_workarea(monitor, &work);
-    // The arithmetic is in physical pixels, the halves rounded toward zero.
-    const int scale = gdk_monitor_get_scale_factor(monitor);
-    const long left = long(work.x) * scale + (long(work.width) * scale - long(outer_width) * scale) / 2;
-    const long top = long(work.y) * scale + (long(work.height) * scale - long(outer_height) * scale) / 2;
-    gtk_window_move(window, int(left / scale), int(top / scale));
+    std::vector<zs::monitor_area> monitors;
+    std::optional<std::size_t> primary_index;
+    for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
+      auto* monitor = gdk_display_get_monitor(display, i);
+      if (monitor == primary) primary_index = monitors.size();
+      GdkRectangle geometry, work_area;
+      gdk_monitor_get_geometry(monitor, &geometry);
+      gdk_monitor_get_workarea(monitor, &work_area);
+      monitors.push_back({rectangle_of(geometry), rectangle_of(work_area), gdk_monitor_get_scale_factor(monitor)});
+    }
+    if (auto at = zs::window_place(settings_, monitors, primary_index, outer))
+      gtk_window_move(GTK_WINDOW(window_), at->x, at->y);
   }
 
   static void on_realize(GtkWidget* widget, gpointer data) {
     auto* self = static_cast<gtk_native_window*>(data);
-    const auto& s = self->settings_;
-    int functions = GDK_FUNC_MOVE;
-    if (s.resizable) functions |= GDK_FUNC_RESIZE;
-    if (s.minimizable) functions |= GDK_FUNC_MINIMIZE;
-    if (s.maximizable && s.resizable) functions |= GDK_FUNC_MAXIMIZE;
-    if (s.closable) functions |= GDK_FUNC_CLOSE;
+    const auto offered = zs::window_functions_of(self->settings_);
+    int functions = 0;
+    if (offered.move) functions |= GDK_FUNC_MOVE;
+    if (offered.resize) functions |= GDK_FUNC_RESIZE;
+    if (offered.minimize) functions |= GDK_FUNC_MINIMIZE;
+    if (offered.maximize) functions |= GDK_FUNC_MAXIMIZE;
+    if (offered.close) functions |= GDK_FUNC_CLOSE;
     gdk_window_set_functions(gtk_widget_get_window(widget), GdkWMFunction(functions));
   }
 
@@ -361,7 +390,7 @@ class gtk_native_window final : public native_window, public page_channel_member
     gdk_window_get_frame_extents(gtk_widget_get_window(widget), &frame);
     int inner_w = 0, inner_h = 0;
     gtk_window_get_size(GTK_WINDOW(widget), &inner_w, &inner_h);
-    if (frame.width > inner_w || frame.height > inner_h) self->place(inner_w, inner_h, frame.width, frame.height);
+    if (frame.width > inner_w || frame.height > inner_h) self->place({frame.width, frame.height});
     return FALSE;
   }
 
@@ -419,26 +448,25 @@ class gtk_native_window final : public native_window, public page_channel_member
   static gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto* self = static_cast<gtk_native_window*>(data);
     if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
-    double zoom = webkit_web_view_get_zoom_level(self->view_);
+    zs::zoom_step step;
     switch (event->keyval) {
       case GDK_KEY_plus:
       case GDK_KEY_equal:
       case GDK_KEY_KP_Add:
-        zoom *= 1.1;
+        step = zs::zoom_step::larger;
         break;
       case GDK_KEY_minus:
       case GDK_KEY_KP_Subtract:
-        zoom /= 1.1;
+        step = zs::zoom_step::smaller;
         break;
       case GDK_KEY_0:
       case GDK_KEY_KP_0:
-        zoom = 1.0;
+        step = zs::zoom_step::actual_size;
         break;
       default:
         return FALSE;
     }
-    // The keys reach the same zoom factors a page may set, and no further.
-    zoom = std::clamp(zoom, zs::window_limits::min_zoom, zs::window_limits::max_zoom);
+    const double zoom = zs::zoom_after(webkit_web_view_get_zoom_level(self->view_), step);
     webkit_web_view_set_zoom_level(self->view_, zoom);
     return TRUE;
   }
