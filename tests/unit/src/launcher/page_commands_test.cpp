@@ -340,7 +340,7 @@ TEST(launcher_commands, open_window_answers_a_window_it_cannot_build_with_the_re
 // open_window opens a window only where a page may navigate one (http,
 // https, the program's own pages) and only with texts the windowing system
 // can take. Anything else is answered with the argument error naming the
-// text, before any window is looked for: no line, no window.
+// text before any window is built: no line, no window.
 TEST(launcher_commands, open_window_refuses_addresses_and_texts_a_page_may_not_give_a_window) {
   launcher l;
   l.backend->navigate("main", service_page);
@@ -397,13 +397,19 @@ TEST(launcher_commands, open_window_refuses_addresses_and_texts_a_page_may_not_g
     }
   }
 
-  // An open window is not brought forward by a call that names an address
-  // no window may show.
+  // An open window is brought forward whatever the call says of its address
+  // and title: nothing is opened on them, and nothing reaches the window.
   const auto* remote = l.backend->window("remote");
-  const int restored = remote->restore_count;
-  auto refused = l.call("open_window", {{"label", "remote"}, {"url", "file:///etc/passwd"}, {"title", "t"}});
-  EXPECT_FALSE(refused.ok);
-  EXPECT_EQ(remote->restore_count, restored);
+  for (const auto& [url, title] : {std::pair<std::string, std::string>{"file:///etc/passwd", "t"},
+                                   {"https://chat.zolvi.example/", std::string(20'000'000, 't')}}) {
+    const int restored = remote->restore_count;
+    testing::internal::CaptureStdout();
+    auto forward = l.call("open_window", {{"label", "remote"}, {"url", url}, {"title", title}});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "窗口已经打开 remote\n");
+    EXPECT_TRUE(forward.ok) << forward.body.dump().substr(0, 300);
+    EXPECT_EQ(remote->restore_count, restored + 1);
+    EXPECT_EQ(remote->settings.title, "t");
+  }
 }
 
 }  // namespace
