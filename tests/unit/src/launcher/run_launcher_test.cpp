@@ -36,7 +36,7 @@ std::vector<std::string> registered(const zs::app_builder& builder) {
   for (const auto& handler : builder.window_event_handlers) {
     auto* fn = handler.target<event_handler_fn>();
     lines.push_back(fn && *fn == &zolvi::handle_window_event ? "window events: handle_window_event"
-                                                              : "window events: another handler");
+                                                             : "window events: another handler");
   }
   auto* setup = builder.setup.target<setup_fn>();
   lines.push_back(setup && *setup == &zolvi::register_close_flag ? "set-up hook: register_close_flag"
@@ -120,8 +120,7 @@ class backend_without_loop final : public zs::backend {
 
 // Starts the context thread as run_launcher would, after checking that it
 // asks for the context thread's name and 8 MiB; anything else ends with 3.
-zs::result<zolvi::sized_thread> checked_start(const std::string& name, std::size_t stack,
-                                              std::function<void()> work) {
+zs::result<zolvi::sized_thread> checked_start(const std::string& name, std::size_t stack, std::function<void()> work) {
   if (name != "zolvi-context" || stack != 8u * 1024 * 1024) std::_Exit(3);
   return zolvi::sized_thread::start(name, stack, std::move(work));
 }
