@@ -127,28 +127,43 @@ const plugin_source core_plugins[] = {
      {"allow-new", "allow-get-by-id", "allow-remove-by-id", "allow-set-icon", "allow-set-menu", "allow-set-tooltip",
       "allow-set-title", "allow-set-visible", "allow-set-temp-dir-path", "allow-set-icon-as-template",
       "allow-set-show-menu-on-left-click"}},
-    source_of("core:webview", core_plugin_default_description, zs::webview_plugin_commands(),
-              {"allow-get-all-webviews", "allow-webview-position", "allow-webview-size",
-               "allow-internal-toggle-devtools"}),
+    source_of(
+        "core:webview", core_plugin_default_description, zs::webview_plugin_commands(),
+        {"allow-get-all-webviews", "allow-webview-position", "allow-webview-size", "allow-internal-toggle-devtools"}),
     // Apart from the last, these only read a window's or a monitor's state.
     source_of("core:window", core_plugin_default_description, zs::window_plugin_commands(),
-              {"allow-get-all-windows",     "allow-scale-factor",       "allow-inner-position",
-               "allow-outer-position",      "allow-inner-size",         "allow-outer-size",
-               "allow-is-fullscreen",       "allow-is-minimized",       "allow-is-maximized",
-               "allow-is-focused",          "allow-is-decorated",       "allow-is-resizable",
-               "allow-is-maximizable",      "allow-is-minimizable",     "allow-is-closable",
-               "allow-is-visible",          "allow-is-enabled",         "allow-title",
-               "allow-current-monitor",     "allow-primary-monitor",    "allow-monitor-from-point",
-               "allow-available-monitors",  "allow-cursor-position",    "allow-theme",
+              {"allow-get-all-windows",
+               "allow-scale-factor",
+               "allow-inner-position",
+               "allow-outer-position",
+               "allow-inner-size",
+               "allow-outer-size",
+               "allow-is-fullscreen",
+               "allow-is-minimized",
+               "allow-is-maximized",
+               "allow-is-focused",
+               "allow-is-decorated",
+               "allow-is-resizable",
+               "allow-is-maximizable",
+               "allow-is-minimizable",
+               "allow-is-closable",
+               "allow-is-visible",
+               "allow-is-enabled",
+               "allow-title",
+               "allow-current-monitor",
+               "allow-primary-monitor",
+               "allow-monitor-from-point",
+               "allow-available-monitors",
+               "allow-cursor-position",
+               "allow-theme",
                "allow-internal-toggle-maximize"}),
 };
 
-const plugin_source dialog_plugin =
-    source_of("dialog",
-              "This permission set configures the types of dialogs\navailable from the dialog plugin.\n\n"
-              "#### Granted Permissions\n\nAll dialog types are enabled.\n\n\n",
-              zs::dialog_plugin_commands(),
-              {"allow-ask", "allow-confirm", "allow-message", "allow-save", "allow-open"});
+const plugin_source dialog_plugin = source_of(
+    "dialog",
+    "This permission set configures the types of dialogs\navailable from the dialog plugin.\n\n"
+    "#### Granted Permissions\n\nAll dialog types are enabled.\n\n\n",
+    zs::dialog_plugin_commands(), {"allow-ask", "allow-confirm", "allow-message", "allow-save", "allow-open"});
 
 const plugin_source opener_plugin =
     source_of("opener",
@@ -163,8 +178,8 @@ const plugin_source os_plugin =
               "gather from the frontend.\n\n#### Granted Permissions\n\nAll information except the host "
               "name are available.\n\n",
               zs::os_plugin_commands(),
-              {"allow-arch", "allow-exe-extension", "allow-family", "allow-locale", "allow-os-type",
-               "allow-platform", "allow-version"});
+              {"allow-arch", "allow-exe-extension", "allow-family", "allow-locale", "allow-os-type", "allow-platform",
+               "allow-version"});
 
 template <class Members>
 permission_set default_set(std::string_view description, const Members& members) {
