@@ -1,7 +1,10 @@
+#include "src/launcher/page_commands.hpp"
+
 #include <cstdio>
+#include <optional>
 #include <vector>
 
-#include "src/launcher/launcher.hpp"
+#include "src/launcher/print_line.hpp"
 #include "window_shell/core/app/task_runtime.hpp"
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/app/window_builder.hpp"
@@ -81,7 +84,7 @@ bool page_may_call_launcher(const zs::app_handle& app, std::string_view page_add
   return false;
 }
 
-bool dispatch_command(zs::page_command_request request) {
+bool dispatch_launcher_command(zs::page_command_request request) {
   const std::string& name = request.command_name;
   bool known = name == get_tauri_key_name || name == open_window_name || name == open_default_brower_name;
   if (!known) return false;

@@ -4,7 +4,6 @@
 Starts its own X server and the stand-in host, bounds every wait and ends
 every process it started.
 """
-import argparse
 import json
 import os
 import subprocess
@@ -22,9 +21,7 @@ def start_display():
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--harness", required=True)
-    parser.add_argument("--pages", required=True)
+    parser = loopback_e2e.harness_parser()
     args = parser.parse_args()
 
     xvfb, display = start_display()

@@ -37,16 +37,13 @@ std::string os_startup() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string pages = ".";
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string(argv[i]) == "--pages") pages = argv[++i];
-  }
+  auto args = zs::testing::harness_arguments_or_exit(argc, argv);
   const nlohmann::json main_window = {{"label", "main"}, {"url", "e2e/bridge.html"}};
   auto windows = zs::testing::read_windows({main_window});
   if (!windows.ok()) return 2;
 
   auto context = zolvi::build_app_context();
-  context.assets = std::make_unique<zs::testing::folder_pages>(pages);
+  context.assets = std::make_unique<zs::testing::folder_pages>(args.pages);
 
   auto app = zs::testing::new_running_app(zs::page_scripts::library_source());
   if (!app.ok()) return 101;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "context/app_context/app_context.hpp"
-#include "src/launcher/launcher.hpp"
+#include "tests/support/launcher_fixture.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/opener/url_opener.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
@@ -67,24 +67,19 @@ class recording_opener_plugin final : public zs::plugin {
   std::shared_ptr<recording_opener> opener_;
 };
 
+// The launcher on the real context, its loop's start-up work done.
 struct launcher {
   std::unique_ptr<zs::testing::test_backend> backend;
   std::shared_ptr<zs::application> app;
   std::shared_ptr<recording_opener> opener = std::make_shared<recording_opener>();
   std::string key;
 
-  explicit launcher(std::string origin = "zolvi://localhost")
-      : backend(std::make_unique<zs::testing::test_backend>(std::move(origin))) {
-    auto assembled = zolvi::assemble_launcher();
-    EXPECT_TRUE(assembled.ok());
-    zs::app_builder builder = std::move(assembled).value();
-    key = builder.page_call_key;
-    builder.plugins.insert(builder.plugins.begin(), std::make_unique<recording_opener_plugin>(opener));
-    auto built = zs::application::build(std::move(builder), zolvi::shell_config_of(zolvi::build_app_context()),
-                                        *backend, {"com.zolvipc2.app", true});
-    EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.failure().text);
-    app = built.value();
-    backend->run([a = app] { a->start(); });
+  explicit launcher(std::string origin = "zolvi://localhost") {
+    launcher_test::launcher_app started(std::make_unique<recording_opener_plugin>(opener), zolvi::build_app_context(),
+                                        std::move(origin));
+    backend = std::move(started.backend);
+    app = std::move(started.app);
+    key = app->handle().page_call_key();
     backend->run_pending();
   }
 

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "tests/support/bridge_fixture.hpp"
+#include "tests/support/text_of.hpp"
 #include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/core/app/task_runtime.hpp"
 
@@ -11,9 +12,7 @@ using nlohmann::json;
 
 namespace {
 
-std::string text_of(const zs::page_command_answer& answer) {
-  return answer.body.is_string() ? answer.body.get<std::string>() : answer.body.dump();
-}
+using test_support::text_of;
 
 }  // namespace
 
