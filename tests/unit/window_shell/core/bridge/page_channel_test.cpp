@@ -40,9 +40,8 @@ TEST(page_channel, answers_each_text_it_takes_once_and_drops_the_rest_with_a_lin
       {"an object that is no call",
        [](const page_view& p) { return p.key + p.token + R"({"cmd":7,"callback":1,"error":2})"; },
        R"({"body":"malformed page call: `cmd` is not a text","ok":false})", ""},
-      {"another run's key",
-       [](const page_view& p) { return std::string(20, 'k') + p.token + p.call("get_tauri_key"); }, std::nullopt,
-       "the page-call key is not this run's"},
+      {"another run's key", [](const page_view& p) { return std::string(20, 'k') + p.token + p.call("get_tauri_key"); },
+       std::nullopt, "the page-call key is not this run's"},
       {"no key and token at all", [](const page_view& p) { return p.call("get_tauri_key"); }, std::nullopt,
        "the page-call key is not this run's"},
       {"the token of the page load before",
@@ -84,8 +83,9 @@ TEST(page_channel, writes_one_reply_text_however_often_the_router_answers) {
   // members in order, invalid UTF-8 as U+FFFD).
   fixture f("zolvi://localhost", [](zs::app_builder& builder) {
     builder.page_messages = [](const zs::app_window&, json, zs::page_reply reply) {
-      reply(zs::page_command_answer::failure("a\xFF"
-                                             "b"));
+      reply(
+          zs::page_command_answer::failure("a\xFF"
+                                           "b"));
       std::thread([reply] { reply(zs::page_command_answer::success(2)); }).join();
     };
   });
