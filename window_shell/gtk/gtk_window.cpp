@@ -6,7 +6,6 @@
 #include <cmath>
 #include <memory>
 
-#include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/window_record.hpp"
 #include "window_shell/core/bridge/page_channel.hpp"
 #include "window_shell/core/window_settings/window_limits.hpp"

@@ -74,8 +74,6 @@ class page_credentials {
   // The web view ends.
   void end();
 
-  const std::string& key() const { return key_; }
-
  private:
   void refuse(std::string_view why);
   void sum_up();
