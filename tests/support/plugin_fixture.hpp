@@ -123,7 +123,7 @@ struct fixture {
   }
 
   nlohmann::json message(const std::string& cmd, nlohmann::json payload = nlohmann::json::object()) const {
-    return test_app::page_message(key, cmd, std::move(payload));
+    return test_app::page_message(cmd, std::move(payload));
   }
 
   std::size_t reply_count() const { return backend->replies().size(); }
@@ -165,8 +165,7 @@ struct fixture {
     auto slot = std::make_shared<zs::answer_slot>();
     std::mutex mutex;
     std::optional<zs::page_command_answer> answer;
-    slot->responder = [&](zs::page_command_answer a, const zs::app_window&, const std::string&, std::uint32_t,
-                          std::uint32_t) {
+    slot->responder = [&](zs::page_command_answer a) {
       std::lock_guard lock(mutex);
       answer = std::move(a);
     };

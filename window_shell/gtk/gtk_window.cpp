@@ -7,12 +7,12 @@
 #include <optional>
 #include <vector>
 
-#include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/window_record.hpp"
-#include "window_shell/core/bridge/page_message.hpp"
+#include "window_shell/core/bridge/page_channel.hpp"
 #include "window_shell/core/window_geometry/placement.hpp"
 #include "window_shell/core/window_geometry/window_functions.hpp"
 #include "window_shell/core/window_geometry/zoom_keys.hpp"
+#include "window_shell/core/window_settings/window_limits.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/gtk/cookie_policy.hpp"
 #include "window_shell/gtk/file_drop.hpp"
@@ -43,8 +43,9 @@ GdkRGBA to_gdk(const zs::rgba_color& c) {
   return GdkRGBA{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
 }
 
-// A page's reply waiting for its answer. The WebKit objects belong to the
-// loop thread, so they are let go there whichever thread drops the last copy.
+// A page's reply waiting for its answer's text. The WebKit objects belong to
+// the loop thread, so they are let go there whichever thread drops the last
+// copy.
 //
 // Calls come as JSON text and the reply goes back the same way: a text
 // crosses between the web process and this one far more cheaply than an
@@ -70,13 +71,7 @@ class pending_reply {
         h, [](gpointer data) { delete static_cast<held*>(data); });
   }
   // Loop thread.
-  void send(const page_command_answer& answer) {
-    if (sent_) return;
-    sent_ = true;
-    const nlohmann::json body = {{"ok", answer.ok}, {"body", answer.body}};
-    // Texts the host made from outside bytes may hold invalid UTF-8; they go
-    // out with U+FFFD rather than failing the answer.
-    const std::string text = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  void send(const std::string& text) {
     gobject_ptr<JSCValue> value(jsc_value_new_string(context_, text.c_str()));
     webkit_script_message_reply_return_value(reply_, value.get());
   }
@@ -84,13 +79,12 @@ class pending_reply {
  private:
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
-  bool sent_ = false;
 };
 
 class gtk_native_window final : public native_window, public page_channel_member {
  public:
   gtk_native_window(backend_host& host, backend& owner, window_record& record, const window_spec& spec)
-      : host_(host), owner_(owner), record_(record), credentials_(spec.page_call_key, record.label) {}
+      : host_(host), owner_(owner), record_(record), channel_(host, record, spec.page_call_key) {}
 
   ~gtk_native_window() override {
     if (window_ && !destroyed_) {
@@ -407,7 +401,7 @@ class gtk_native_window final : public native_window, public page_channel_member
     self->destroyed_ = true;
     if (self->view_) g_object_set_data(G_OBJECT(self->view_), record_key, nullptr);
     if (self->channels_) self->channels_->leave(self->view_);
-    self->credentials_.end();
+    self->channel_.end();
     if (self->tearing_down_) return;
     self->host_.native_destroyed(self->record_);
   }
@@ -491,9 +485,9 @@ class gtk_native_window final : public native_window, public page_channel_member
     // with a token of its own, and the last page's token is worth nothing.
     if (event != WEBKIT_LOAD_COMMITTED) return;
     auto* self = static_cast<gtk_native_window*>(data);
-    self->credentials_.page_changed();
+    self->channel_.page_changed();
     // The shell's own error page never reaches the host.
-    if (committed_shell_page(view)) self->credentials_.shell_page_shown();
+    if (committed_shell_page(view)) self->channel_.shell_page_shown();
     if (!self->destroyed_) self->host_.native_page_changed(self->record_);
   }
 
@@ -503,7 +497,7 @@ class gtk_native_window final : public native_window, public page_channel_member
     if (!self->destroyed_) self->host_.native_page_changed(self->record_);
   }
 
-  page_credentials& credentials() override { return credentials_; }
+  page_channel& channel() override { return channel_; }
 
   // A page's window.print() from this window or from a popup of it (they share
   // the handler, and the message does not say which page sent it): the page
@@ -519,45 +513,28 @@ class gtk_native_window final : public native_window, public page_channel_member
   }
 
   // Only the shell's script in its own world posts here, as text: this run's
-  // key, the page load's token, then the call's JSON text.
-  void page_message(JSCValue* value, WebKitScriptMessageReply* reply) override { receive(this, value, reply); }
-
-  static gboolean receive(gtk_native_window* self, JSCValue* value, WebKitScriptMessageReply* reply) {
-    if (self->destroyed_) return FALSE;
-    if (!jsc_value_is_string(value)) {
-      self->credentials_.refuse_other("the message is not the transport's text");
-      return TRUE;
-    }
+  // key, the page load's token, then the call's JSON text. The channel judges
+  // it; this only moves the texts between WebKit and the channel.
+  void page_message(JSCValue* value, WebKitScriptMessageReply* reply) override {
+    if (destroyed_) return;
+    if (!jsc_value_is_string(value)) return channel_.refuse_other("the message is not the transport's text");
     glib_string text(jsc_value_to_string(value));
-    std::string_view body;
-    const auto verdict = self->credentials_.admit(text ? std::string_view(text.get()) : std::string_view(), body);
-    if (verdict != page_credentials::verdict::call) {
-      if (verdict == page_credentials::verdict::opened) {
-        gobject_ptr<JSCValue> none(jsc_value_new_null(jsc_value_get_context(value)));
-        webkit_script_message_reply_return_value(reply, none.get());
-      }
-      // A refused message is never answered: its reply goes when WebKit lets it go.
-      return TRUE;
-    }
-    auto request = read_page_json(body);
-    auto waiting = std::make_shared<pending_reply>(reply, jsc_value_get_context(value));
-    // The call carries the key, so its page waits for an answer.
-    if (!request.ok() || !request->is_object()) {
-      waiting->send(page_command_answer::failure(
-          "malformed page call: " +
-          (request.ok() ? std::string("the message is not an object") : request.failure().text)));
-      return TRUE;
-    }
-    (*request)["key"] = self->credentials_.key();
-    backend& owner = self->owner_;
-    self->host_.page_message(self->record_, std::move(*request), [&owner, waiting](page_command_answer answer) {
+    auto* context = jsc_value_get_context(value);
+    auto waiting = std::make_shared<pending_reply>(reply, context);
+    auto answered = [&owner = owner_, waiting](std::string answer) {
       auto send = [waiting, answer = std::move(answer)] { waiting->send(answer); };
       if (owner.on_loop_thread())
         send();
       else
         owner.post(std::move(send));
-    });
-    return TRUE;
+    };
+    const auto outcome =
+        channel_.receive(text ? std::string_view(text.get()) : std::string_view(), std::move(answered));
+    if (outcome == page_channel::outcome::opened) {
+      gobject_ptr<JSCValue> none(jsc_value_new_null(context));
+      webkit_script_message_reply_return_value(reply, none.get());
+    }
+    // A dropped message is never answered: its reply goes when WebKit lets it go.
   }
 
   backend_host& host_;
@@ -576,7 +553,7 @@ class gtk_native_window final : public native_window, public page_channel_member
   bool mapped_once_ = false;
   bool iconified_ = false;
   bool restore_pending_ = false;
-  page_credentials credentials_;
+  page_channel channel_;
   int last_width_ = -1, last_height_ = -1, last_x_ = G_MININT, last_y_ = G_MININT;
 };
 

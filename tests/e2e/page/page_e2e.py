@@ -60,7 +60,7 @@ def main():
     if boxes != [("plugin:dialog|message", {"message": "hello"}), ("plugin:dialog|confirm", {"message": "sure?"})]:
         failures.append(f"dialog requests {boxes}")
     if not all(r["key_ok"] for r in requests):
-        failures.append("a request without this run's key")
+        failures.append("a request that shows this run's key to the router")
     for failure in failures:
         print("FAIL", failure)
     passed = len(reports[0]) - sum(not r["ok"] for r in reports[0]) if reports else 0
