@@ -78,12 +78,21 @@ class native_window {
   virtual result<std::string> title() { return unavailable_window_command("title"); }
   virtual result<window_theme> theme() { return unavailable_window_command("theme"); }
   // None when the system reports no such monitor.
-  virtual result<std::optional<monitor_info>> current_monitor() { return unavailable_window_command("current_monitor"); }
-  virtual result<std::optional<monitor_info>> primary_monitor() { return unavailable_window_command("primary_monitor"); }
-  virtual result<std::vector<monitor_info>> available_monitors() { return unavailable_window_command("available_monitors"); }
+  virtual result<std::optional<monitor_info>> current_monitor() {
+    return unavailable_window_command("current_monitor");
+  }
+  virtual result<std::optional<monitor_info>> primary_monitor() {
+    return unavailable_window_command("primary_monitor");
+  }
+  virtual result<std::vector<monitor_info>> available_monitors() {
+    return unavailable_window_command("available_monitors");
+  }
   // The monitor holding the point (physical pixels, within the coordinate
   // limits of window_limits.hpp), or none.
-  virtual result<std::optional<monitor_info>> monitor_from_point(double x, double y) { (void)x, (void)y; return unavailable_window_command("monitor_from_point"); }
+  virtual result<std::optional<monitor_info>> monitor_from_point(double x, double y) {
+    (void)x, (void)y;
+    return unavailable_window_command("monitor_from_point");
+  }
   virtual result<physical_position> cursor_position() { return unavailable_window_command("cursor_position"); }
   // Maximises the window, or restores a maximised one; nothing when it may
   // not be maximised.
@@ -91,14 +100,23 @@ class native_window {
   virtual status hide() { return unavailable_window_command("hide"); }
   virtual status show() { return unavailable_window_command("show"); }
   // The content's new size.
-  virtual status set_size(logical_size size) { (void)size; return unavailable_window_command("set_size"); }
+  virtual status set_size(logical_size size) {
+    (void)size;
+    return unavailable_window_command("set_size");
+  }
 
   // The webview plug-in's commands: the web view's own size and place inside
   // its window, a new size and the page zoom (within window_limits.hpp).
   virtual result<physical_size> webview_size() { return unavailable_webview_command("webview_size"); }
   virtual result<physical_position> webview_position() { return unavailable_webview_command("webview_position"); }
-  virtual status set_webview_size(logical_size size) { (void)size; return unavailable_webview_command("set_webview_size"); }
-  virtual status set_webview_zoom(double factor) { (void)factor; return unavailable_webview_command("set_webview_zoom"); }
+  virtual status set_webview_size(logical_size size) {
+    (void)size;
+    return unavailable_webview_command("set_webview_size");
+  }
+  virtual status set_webview_zoom(double factor) {
+    (void)factor;
+    return unavailable_webview_command("set_webview_zoom");
+  }
 
  protected:
   static error unavailable_window_command(std::string_view command) {

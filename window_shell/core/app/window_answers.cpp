@@ -16,7 +16,8 @@ nlohmann::json answer_body(const monitor_info& monitor) {
   return {{"name", monitor.name ? nlohmann::json(*monitor.name) : nlohmann::json()},
           {"position", answer_body(monitor.position)},
           {"size", answer_body(monitor.size)},
-          {"workArea", {{"position", answer_body(monitor.work_area_position)}, {"size", answer_body(monitor.work_area_size)}}},
+          {"workArea",
+           {{"position", answer_body(monitor.work_area_position)}, {"size", answer_body(monitor.work_area_size)}}},
           {"scaleFactor", monitor.scale_factor}};
 }
 
