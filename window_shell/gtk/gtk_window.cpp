@@ -81,7 +81,7 @@ class pending_reply {
   JSCContext* context_;
 };
 
-class gtk_native_window final : public native_window, public page_channel_member {
+class gtk_native_window final : public gtk_window_commands, public page_channel_member {
  public:
   gtk_native_window(backend_host& host, backend& owner, window_record& record, const window_spec& spec)
       : host_(host), owner_(owner), record_(record), channel_(host, record, spec.page_call_key) {}
@@ -465,15 +465,9 @@ class gtk_native_window final : public native_window, public page_channel_member
     return TRUE;
   }
 
-  result<nlohmann::json> window_command(std::string_view command, const nlohmann::json& arguments) override {
-    if (destroyed_ || !window_) return error{"window not found"};
-    return run_window_command(GTK_WINDOW(window_), view_, settings_, command, arguments);
-  }
-
-  result<nlohmann::json> webview_command(std::string_view command, const nlohmann::json& arguments) override {
-    if (destroyed_ || !window_) return error{"window not found"};
-    return run_webview_command(GTK_WINDOW(window_), view_, command, arguments);
-  }
+  GtkWindow* live_window() const override { return destroyed_ || !window_ ? nullptr : GTK_WINDOW(window_); }
+  WebKitWebView* live_view() const override { return live_window() ? view_ : nullptr; }
+  const zs::window_settings& built_settings() const override { return settings_; }
 
   std::string current_address() const override {
     const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;

@@ -1,5 +1,6 @@
 #include "window_shell/testing/test_backend.hpp"
 
+#include <cmath>
 #include <cstdio>
 
 #include "window_shell/core/app/window_record.hpp"
@@ -7,7 +8,9 @@
 
 namespace zs::testing {
 
-class test_native_window final : public native_window {
+// A window as the hand-driven backend makes it, carrying out none of the
+// window and web-view commands.
+class test_native_window : public native_window {
  public:
   test_native_window(test_backend& owner, std::shared_ptr<test_window_state> state, window_record& record,
                      const std::string& page_call_key)
@@ -51,43 +54,9 @@ class test_native_window final : public native_window {
   void evaluate_script(const std::string& script) override { state_->evaluated_scripts.push_back(script); }
   void write_console(const std::string& line) override { state_->console_lines.push_back(line); }
   std::string current_address() const override { return state_->address; }
-  // The window commands a test can see the effect of; the rest are the GTK backend's.
-  result<nlohmann::json> window_command(std::string_view command, const nlohmann::json& arguments) override {
-    auto& s = state_->settings;
-    if (command == "title") return nlohmann::json(s.title);
-    if (command == "is_visible") return nlohmann::json(s.visible);
-    if (command == "is_minimized") return nlohmann::json(state_->minimized);
-    if (command == "is_focused") return nlohmann::json(state_->focused);
-    if (command == "scale_factor") return nlohmann::json(1.0);
-    if (command == "inner_size" || command == "outer_size")
-      return nlohmann::json{{"width", s.width}, {"height", s.height}};
-    if (command == "hide" || command == "show") {
-      s.visible = command == "show";
-      return nlohmann::json();
-    }
-    if (command == "set_size") {
-      s.width = arguments.at("width").get<double>();
-      s.height = arguments.at("height").get<double>();
-      return nlohmann::json();
-    }
-    return native_window::window_command(command, arguments);
-  }
-  // The web view fills its window: its size is the window's inner size.
-  result<nlohmann::json> webview_command(std::string_view command, const nlohmann::json& arguments) override {
-    auto& s = state_->settings;
-    if (command == "webview_size") return nlohmann::json{{"width", s.width}, {"height", s.height}};
-    if (command == "webview_position") return nlohmann::json{{"x", 0}, {"y", 0}};
-    if (command == "set_webview_size") {
-      s.width = arguments.at("width").get<double>();
-      s.height = arguments.at("height").get<double>();
-      return nlohmann::json();
-    }
-    if (command == "set_webview_zoom") {
-      state_->zoom = arguments.at("value").get<double>();
-      return nlohmann::json();
-    }
-    return native_window::webview_command(command, arguments);
-  }
+
+ protected:
+  test_window_state& state() const { return *state_; }
 
  private:
   test_backend& owner_;
@@ -95,6 +64,48 @@ class test_native_window final : public native_window {
   window_record& record_;
   std::string key_;
   page_channel channel_;
+};
+
+// The window commands a test can see the effect of; the rest are the GTK backend's.
+class test_window_with_commands final : public test_native_window {
+ public:
+  using test_native_window::test_native_window;
+
+  result<std::string> title() override { return state().settings.title; }
+  result<bool> is_visible() override { return state().settings.visible; }
+  result<bool> is_minimized() override { return state().minimized; }
+  result<bool> is_focused() override { return state().focused; }
+  result<double> scale_factor() override { return 1.0; }
+  result<physical_size> inner_size() override { return content_size(); }
+  result<physical_size> outer_size() override { return content_size(); }
+  status hide() override {
+    state().settings.visible = false;
+    return success();
+  }
+  status show() override {
+    state().settings.visible = true;
+    return success();
+  }
+  status set_size(logical_size size) override { return resize(size); }
+  // The web view fills its window: its size is the window's inner size.
+  result<physical_size> webview_size() override { return content_size(); }
+  result<physical_position> webview_position() override { return physical_position{0, 0}; }
+  status set_webview_size(logical_size size) override { return resize(size); }
+  status set_webview_zoom(double factor) override {
+    state().zoom = factor;
+    return success();
+  }
+
+ private:
+  // At a scale factor of 1 the logical size is the physical one, in whole pixels.
+  physical_size content_size() const {
+    return {int(std::lround(state().settings.width)), int(std::lround(state().settings.height))};
+  }
+  status resize(logical_size size) {
+    state().settings.width = size.width;
+    state().settings.height = size.height;
+    return success();
+  }
 };
 
 test_backend::test_backend(std::string origin) : origin_(std::move(origin)) {}
@@ -147,7 +158,11 @@ result<std::unique_ptr<native_window>> test_backend::create_window(window_record
   windows_[spec.label] = state;
   records_[spec.label] = &record;
   if (state->settings.visible && state->settings.focus) take_focus(spec.label);
-  return std::unique_ptr<native_window>(std::make_unique<test_native_window>(*this, state, record, spec.page_call_key));
+  if (!carries_out_commands)
+    return std::unique_ptr<native_window>(
+        std::make_unique<test_native_window>(*this, state, record, spec.page_call_key));
+  return std::unique_ptr<native_window>(
+      std::make_unique<test_window_with_commands>(*this, state, record, spec.page_call_key));
 }
 
 std::vector<std::string> test_backend::unapplied_settings(const zs::window_settings&) const { return {}; }

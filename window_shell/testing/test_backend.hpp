@@ -75,6 +75,9 @@ class test_backend final : public backend {
   // them); none unless given.
   std::shared_ptr<file_dialog_facility> make_file_dialogs(app_handle) const override { return given_file_dialogs; }
   std::shared_ptr<file_dialog_facility> given_file_dialogs;
+  // False: the windows made from now on carry out none of the window and
+  // web-view commands, as on a backend that does not override them.
+  bool carries_out_commands = true;
 
   // Runs queued work, including work queued meanwhile, until none is left or
   // the loop has ended. Returns how many items ran.

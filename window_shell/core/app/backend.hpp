@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "window_shell/core/app/app_handle.hpp"
+#include "window_shell/core/app/native_window.hpp"
 #include "window_shell/core/app/status.hpp"
 #include "window_shell/core/app/system_folders.hpp"
 #include "window_shell/core/app/window_event.hpp"
@@ -36,34 +37,6 @@ struct icon_view {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   const std::uint8_t* rgba = nullptr;
-};
-
-// One native window with its web view, touched only on the loop thread.
-class native_window {
- public:
-  virtual ~native_window() = default;
-  virtual void restore() = 0;
-  virtual void focus() = 0;
-  // Takes the window and its web view down; the backend then reports it destroyed.
-  virtual void destroy() = 0;
-  virtual void evaluate_script(const std::string& script) = 0;
-  // A line for the console of the page shown now, where its developer looks
-  // for why something the page asked for did not happen.
-  virtual void write_console(const std::string& line) { (void)line; }
-  // The address the web view shows now; empty when it has none yet.
-  virtual std::string current_address() const { return {}; }
-  // A command of the window plug-in that reads or changes this window (the
-  // arguments already checked); sizes and positions in physical pixels.
-  virtual result<nlohmann::json> window_command(std::string_view command, const nlohmann::json& arguments) {
-    (void)arguments;
-    return error{"the window command " + std::string(command) + " is not available on this backend"};
-  }
-  // A command of the webview plug-in for this window's web view: its size and
-  // place inside the window (physical pixels), a new size (logical) or zoom.
-  virtual result<nlohmann::json> webview_command(std::string_view command, const nlohmann::json& arguments) {
-    (void)arguments;
-    return error{"the web view command " + std::string(command) + " is not available on this backend"};
-  }
 };
 
 // Everything the backend needs to create one window and its web view.

@@ -88,15 +88,15 @@ result<size_value> size_argument(const page_command_request& request, std::strin
   return size_value{kind == "Logical", w.value(), h.value()};
 }
 
-nlohmann::json logical_size_arguments(native_window& window, const size_value& size) {
+logical_size logical_size_for(native_window& window, const size_value& size) {
   double scale = 1;
   if (!size.logical) {
     // A factor below 1 would make the logical size larger than the physical
     // one, past the limit size_argument held it to; no backend reports one.
-    auto factor = window.window_command("scale_factor", {});
-    if (factor.ok() && factor->is_number() && factor->get<double>() >= 1) scale = factor->get<double>();
+    auto factor = window.scale_factor();
+    if (factor.ok() && *factor >= 1) scale = *factor;
   }
-  return {{"width", size.width / scale}, {"height", size.height / scale}};
+  return {size.width / scale, size.height / scale};
 }
 
 }  // namespace zs

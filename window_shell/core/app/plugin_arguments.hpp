@@ -31,9 +31,9 @@ struct size_value {
 };
 result<size_value> size_argument(const page_command_request& request, std::string_view key, std::string_view command);
 
-// {width, height} in logical pixels, for the window's backend; a physical
-// size is divided by the window's scale factor.
-nlohmann::json logical_size_arguments(native_window& window, const size_value& size);
+// The size in logical pixels, for the window's backend; a physical size is
+// divided by the window's scale factor.
+logical_size logical_size_for(native_window& window, const size_value& size);
 
 // A text that may be left out: a missing or null member gives nothing.
 result<std::optional<std::string>> optional_text_argument(const page_command_request& request, std::string_view key,

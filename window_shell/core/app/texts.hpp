@@ -22,6 +22,15 @@ inline constexpr std::string_view random_failed = "failed to draw the page-call 
 inline constexpr std::string_view state_not_managed =
     "state not managed for the requested type; register it with register_state first";
 
+// What a backend answers for a command of the window or webview plug-in it
+// does not carry out.
+inline std::string window_command_unavailable(std::string_view command) {
+  return "the window command " + std::string(command) + " is not available on this backend";
+}
+inline std::string webview_command_unavailable(std::string_view command) {
+  return "the web view command " + std::string(command) + " is not available on this backend";
+}
+
 inline std::string label_taken(std::string_view label) {
   return "a window with label `" + std::string(label) + "` already exists";
 }

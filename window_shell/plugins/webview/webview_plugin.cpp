@@ -6,6 +6,7 @@
 #include "window_shell/core/app/label.hpp"
 #include "window_shell/core/app/plugin_arguments.hpp"
 #include "window_shell/core/app/texts.hpp"
+#include "window_shell/core/app/window_answers.hpp"
 #include "window_shell/core/app/window_builder.hpp"
 #include "window_shell/core/app/window_record.hpp"
 #include "window_shell/core/arguments/argument_error.hpp"
@@ -21,35 +22,53 @@ void answer(page_command_request& request, result<nlohmann::json> value) {
   answer_invoke_with_value(std::move(request.channel), std::move(value));
 }
 
-// The web view named by `label`, asked or changed through its window's backend.
-void change_webview(const app_handle& app, page_command_request& request, std::string_view command) {
+// The web view named by `label`, asked or changed through its window's
+// backend: `read` takes the command's other arguments before the web view is
+// looked for, and `run` answers with what it makes of the native window.
+template <typename read_arguments, typename run_on_native>
+void on_webview(page_command_request& request, std::string_view command, read_arguments read, run_on_native run) {
   auto label = text_argument(request, "label", command);
   if (!label.ok()) return answer(request, label.failure());
-  nlohmann::json arguments = nlohmann::json::object();
-  std::optional<size_value> size;
-  if (command == "set_webview_size") {
-    auto read = size_argument(request, "value", command);
-    if (!read.ok()) return answer(request, read.failure());
-    size = read.value();
-  } else if (command == "set_webview_zoom") {
-    auto zoom = f64_argument(request, "value", command);
-    if (!zoom.ok()) return answer(request, zoom.failure());
-    // A zoom factor of zero or less shows nothing, and the engine lays the
-    // page out at the zoomed size: a huge factor grows the web process without
-    // end. The factor is held to window_limits.hpp.
-    if (!zs::window_limits::is_zoom(zoom.value()))
-      return answer(request,
-                    error{argument_error_text("value", command,
-                                              zs::window_settings_errors::invalid_value(
-                                                  request.arguments.at("value"), zs::window_limits::expect_zoom))});
-    arguments["value"] = zoom.value();
-  }
-  auto window = find_window_by_label(app, label.value());
+  auto arguments = read();
+  if (!arguments.ok()) return answer(request, arguments.failure());
+  auto window = find_window_by_label(request.caller.app(), label.value());
   if (!window) return answer(request, error{std::string(text::window_not_found)});
   auto* native = window->record()->native.get();
   if (!native) return answer(request, error{std::string(text::window_not_found)});
-  if (size) arguments = logical_size_arguments(*native, *size);
-  answer(request, native->webview_command(command, arguments));
+  answer(request, run(*native, arguments.value()));
+}
+
+// A command with no arguments but the label: the operation's outcome is the answer.
+template <auto operation>
+void ask_webview(plugin&, std::string_view command, page_command_request& request) {
+  on_webview(
+      request, command, [] { return status(success()); },
+      [](native_window& native, std::monostate) { return as_answer((native.*operation)()); });
+}
+
+void resize_webview(plugin&, std::string_view command, page_command_request& request) {
+  on_webview(
+      request, command, [&] { return size_argument(request, "value", command); },
+      [](native_window& native, const size_value& size) {
+        return as_answer(native.set_webview_size(logical_size_for(native, size)));
+      });
+}
+
+void zoom_webview(plugin&, std::string_view command, page_command_request& request) {
+  on_webview(
+      request, command,
+      [&]() -> result<double> {
+        ZS_TRY(zoom, f64_argument(request, "value", command));
+        // A zoom factor of zero or less shows nothing, and the engine lays the
+        // page out at the zoomed size: a huge factor grows the web process
+        // without end. The factor is held to window_limits.hpp.
+        if (!zs::window_limits::is_zoom(*zoom))
+          return error{argument_error_text("value", command,
+                                           zs::window_settings_errors::invalid_value(request.arguments.at("value"),
+                                                                                     zs::window_limits::expect_zoom))};
+        return *zoom;
+      },
+      [](native_window& native, double zoom) { return as_answer(native.set_webview_zoom(zoom)); });
 }
 
 // Each window here holds exactly one web view, which bears the window's label
@@ -115,10 +134,6 @@ class webview_plugin final : public plugin {
     create_webview(request.caller.app(), request, command);
   }
 
-  static void change(plugin&, std::string_view command, page_command_request& request) {
-    change_webview(request.caller.app(), request, command);
-  }
-
   static void close(plugin&, std::string_view command, page_command_request& request) {
     const app_handle app = request.caller.app();
     auto label = text_argument(request, "label", command);
@@ -149,13 +164,13 @@ std::span<const plugin_command> webview_plugin_commands() {
       {"set_webview_background_color", nullptr},
       {"set_webview_focus", nullptr},
       {"set_webview_position", nullptr},
-      {"set_webview_size", &webview_plugin::change},
-      {"set_webview_zoom", &webview_plugin::change},
+      {"set_webview_size", &resize_webview},
+      {"set_webview_zoom", &zoom_webview},
       {"webview_close", &webview_plugin::close},
       {"webview_hide", nullptr},
-      {"webview_position", &webview_plugin::change},
+      {"webview_position", &ask_webview<&native_window::webview_position>},
       {"webview_show", nullptr},
-      {"webview_size", &webview_plugin::change},
+      {"webview_size", &ask_webview<&native_window::webview_size>},
   };
   return table;
 }

@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "tests/support/bridge_fixture.hpp"
 #include "tests/support/text_of.hpp"
 #include "window_shell/core/app/texts.hpp"
+#include "window_shell/plugins/webview/webview_plugin.hpp"
 
 using bridge_test::fixture;
 using nlohmann::json;
@@ -175,4 +178,35 @@ TEST(webview_commands, create_webview_window_refuses_addresses_and_texts_a_page_
   EXPECT_EQ(
       text_of(empty),
       "invalid args `options` for command `create_webview`: invalid length 0, expected a label of 1 to 1024 bytes");
+}
+
+// As for the window plug-in: each command the backend carries out reaches the
+// operation of its own name, and the table gives no other one to the backend.
+TEST(webview_commands, each_command_a_backend_carries_out_reaches_the_operation_of_its_name) {
+  const std::map<std::string, json> by_backend = {
+      {"set_webview_size", {{"value", {{"Logical", {{"width", 700}, {"height", 500}}}}}}},
+      {"set_webview_zoom", {{"value", 1.5}}},
+      {"webview_position", json::object()},
+      {"webview_size", json::object()},
+  };
+  const std::set<std::string> answered_by_the_core = {"create_webview", "create_webview_window", "get_all_webviews",
+                                                      "webview_close"};
+  std::set<std::string> host_side, expected = answered_by_the_core;
+  for (const auto& command : zs::webview_plugin_commands())
+    if (command.handler) host_side.emplace(command.name);
+  for (const auto& [name, args] : by_backend) expected.insert(name);
+  EXPECT_EQ(host_side, expected);
+
+  fixture f;
+  f.backend->carries_out_commands = false;
+  ASSERT_TRUE(f.one(f.message("plugin:webview|create_webview_window",
+                              {{"options", {{"label", "bare"}, {"url", "index.html"}}}}))
+                  .ok);
+  f.backend->run_pending();
+  for (auto [name, args] : by_backend) {
+    args["label"] = "bare";
+    EXPECT_EQ(text_of(f.one(f.message("plugin:webview|" + name, args))),
+              "the web view command " + name + " is not available on this backend");
+  }
+  EXPECT_EQ(f.backend->window("bare")->zoom, 1.0);
 }

@@ -1,5 +1,9 @@
+#include <map>
+#include <set>
+
 #include "tests/support/bridge_fixture.hpp"
 #include "tests/support/text_of.hpp"
+#include "window_shell/plugins/window/window_plugin.hpp"
 
 using bridge_test::fixture;
 using nlohmann::json;
@@ -73,4 +77,64 @@ TEST(window_commands, read_and_change_the_window_named_by_label) {
   EXPECT_EQ(call("inner_size", {{"label", "main"}}).body, json({{"width", 640.0}, {"height", 480.0}}));
   // Granted keys without a host side on any backend answer not found.
   EXPECT_EQ(text_of(call("set_title", {{"label", "main"}})), "Command plugin:window|set_title not allowed by ACL");
+}
+
+// Each command the backend carries out reaches the operation of its own name:
+// on a window whose backend overrides none, every one answers that its own
+// command is not available. The list is the page's, not the plug-in's table.
+TEST(window_commands, each_command_a_backend_carries_out_reaches_the_operation_of_its_name) {
+  const std::set<std::string> by_backend = {"available_monitors",
+                                            "current_monitor",
+                                            "cursor_position",
+                                            "hide",
+                                            "inner_position",
+                                            "inner_size",
+                                            "internal_toggle_maximize",
+                                            "is_closable",
+                                            "is_decorated",
+                                            "is_enabled",
+                                            "is_focused",
+                                            "is_fullscreen",
+                                            "is_maximizable",
+                                            "is_maximized",
+                                            "is_minimizable",
+                                            "is_minimized",
+                                            "is_resizable",
+                                            "is_visible",
+                                            "monitor_from_point",
+                                            "outer_position",
+                                            "outer_size",
+                                            "primary_monitor",
+                                            "scale_factor",
+                                            "set_size",
+                                            "show",
+                                            "theme",
+                                            "title"};
+  const std::set<std::string> answered_by_the_core = {"close", "get_all_windows"};
+  std::set<std::string> host_side;
+  for (const auto& command : zs::window_plugin_commands())
+    if (command.handler) host_side.emplace(command.name);
+  std::set<std::string> expected = by_backend;
+  expected.insert(answered_by_the_core.begin(), answered_by_the_core.end());
+  EXPECT_EQ(host_side, expected);
+
+  fixture f;
+  f.backend->carries_out_commands = false;
+  ASSERT_TRUE(f.one(f.message("plugin:webview|create_webview_window",
+                              {{"options", {{"label", "bare"}, {"url", "index.html"}}}}))
+                  .ok);
+  f.backend->run_pending();
+  // The arguments a command takes besides the label.
+  const std::map<std::string, json> arguments = {
+      {"set_size", {{"value", {{"Physical", {{"width", 640}, {"height", 480}}}}}}},
+      {"monitor_from_point", {{"x", 10}, {"y", 10}}},
+  };
+  for (const auto& name : by_backend) {
+    json args = arguments.count(name) ? arguments.at(name) : json::object();
+    args["label"] = "bare";
+    EXPECT_EQ(text_of(f.one(f.message("plugin:window|" + name, args))),
+              "the window command " + name + " is not available on this backend");
+  }
+  // The hand-driven backend's own windows still carry them out.
+  EXPECT_EQ(f.one(f.message("plugin:window|is_visible", {{"label", "main"}})).body, true);
 }
