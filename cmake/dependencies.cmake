@@ -62,6 +62,9 @@ zolvi_imported_program(Node::npx ZOLVI_NPX)
 # version, so it is the distribution's.
 find_program(ZOLVI_CLANG_FORMAT clang-format REQUIRED)
 zolvi_imported_program(Format::clang_format ZOLVI_CLANG_FORMAT)
+# The C++ lint of make test (.clang-tidy); like the format check, the distribution's.
+find_program(ZOLVI_CLANG_TIDY clang-tidy REQUIRED)
+zolvi_imported_program(Tidy::clang_tidy ZOLVI_CLANG_TIDY)
 
 # The change log's compression (packaging/), and what the install and package
 # tests run on the result. The tests' programs are optional: without them those

@@ -17,7 +17,6 @@
 namespace zolvi {
 namespace {
 
-using zs::framework_version_command;
 using zs::ordered_map;
 using zs::permission;
 using zs::permission_catalogue;

@@ -62,9 +62,14 @@ export function page_api_tables() {
       lines.push(`| ${code(call)} | ${code(command_key(plugin, op.command))} | ${code(record_text(op))} |`);
     }
   }
-  lines.push('', 'Handle methods, grouped by what they send (`h` a `page_window`, or a `page_webview` for the',
-    'web-view commands), each sending `plugin:<plug-in>|<method name>`:', '',
-    '| plug-in | call | arguments | answer | methods |', '|---|---|---|---|---|');
+  lines.push(
+    '',
+    'Handle methods, grouped by what they send (`h` a `page_window`, or a `page_webview` for the',
+    'web-view commands), each sending `plugin:<plug-in>|<method name>`:',
+    '',
+    '| plug-in | call | arguments | answer | methods |',
+    '|---|---|---|---|---|',
+  );
   const groups = new Map();
   for (const [command, plugin, shape, answer] of handle_commands) {
     const key = `${plugin} ${shape} ${answer}`;
@@ -73,12 +78,17 @@ export function page_api_tables() {
   }
   const shape_order = Object.keys(shape_records);
   const answer_order = Object.keys(answer_texts);
-  const sorted = [...groups.values()].sort((a, b) => (a.plugin === b.plugin ? 0 : a.plugin === 'window' ? -1 : 1)
-    || shape_order.indexOf(a.shape) - shape_order.indexOf(b.shape)
-    || answer_order.indexOf(String(a.answer)) - answer_order.indexOf(String(b.answer)));
+  const sorted = [...groups.values()].sort(
+    (a, b) =>
+      (a.plugin === b.plugin ? 0 : a.plugin === 'window' ? -1 : 1)
+      || shape_order.indexOf(a.shape) - shape_order.indexOf(b.shape)
+      || answer_order.indexOf(String(a.answer)) - answer_order.indexOf(String(b.answer)),
+  );
   for (const { plugin, shape, answer, commands } of sorted) {
-    lines.push(`| ${plugin} | ${code('h.<method>' + shape_calls[shape])} | ${code(shape_records[shape])} | `
-      + `${answer_texts[answer]} | ${commands.map((c) => code(c)).join(', ')} |`);
+    lines.push(
+      `| ${plugin} | ${code('h.<method>' + shape_calls[shape])} | ${code(shape_records[shape])} | `
+        + `${answer_texts[answer]} | ${commands.map((c) => code(c)).join(', ')} |`,
+    );
   }
   lines.push('', table_end);
   return lines.join('\n');

@@ -4,6 +4,6 @@
   'use strict';
   Object.defineProperty(window.__ZOLVI_BRIDGE__, 'page_labels', {
     value: Object.freeze({ window: window_label, webview: webview_label }),
-    enumerable: true
+    enumerable: true,
   });
 })(__ZOLVI_WINDOW_LABEL__, __ZOLVI_WEBVIEW_LABEL__);

@@ -39,7 +39,9 @@
     if (typeof callback === 'function') {
       callback(body);
     } else {
-      console.warn('[zolvi] dropped an answer: no reply callback _' + id + ' (the page was reloaded, or the call was answered)');
+      console.warn(
+        '[zolvi] dropped an answer: no reply callback _' + id + ' (the page was reloaded, or the call was answered)',
+      );
     }
   }
 
@@ -82,7 +84,7 @@
       fail(request, detail.slice(space + 2));
       return;
     }
-    var reply = null;
+    var reply;
     try {
       reply = parse(detail.slice(space + 2));
     } catch (_not_json) {
@@ -104,7 +106,7 @@
         error: request.error,
         payload: request.payload,
         raw: request.raw,
-        headers: request.headers
+        headers: request.headers,
       });
     } catch (failure) {
       fail(request, failure && failure.message !== undefined ? String(failure.message) : String(failure));

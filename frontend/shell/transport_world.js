@@ -35,7 +35,9 @@
   // page sent a message by asking each web view's world for its token.
   Object.defineProperty(window, '__zolvi_load_token__', {
     configurable: true,
-    get: function () { return prefix.slice(page_call_key.length); },
+    get: function () {
+      return prefix.slice(page_call_key.length);
+    },
   });
   // Opens this page's channel before any script of the page can call.
   apply(post, handler, [prefix]);
@@ -70,11 +72,14 @@
       hand_back(seq, 'f' + String(failure && failure.message !== undefined ? failure.message : failure));
       return;
     }
-    sent.then(function (reply) {
-      hand_back(seq, typeof reply === 'string' ? 'r' + reply : 'fthe host sent a reply that is not text');
-    }, function (failure) {
-      hand_back(seq, 'f' + String(failure && failure.message !== undefined ? failure.message : failure));
-    });
+    sent.then(
+      function (reply) {
+        hand_back(seq, typeof reply === 'string' ? 'r' + reply : 'fthe host sent a reply that is not text');
+      },
+      function (failure) {
+        hand_back(seq, 'f' + String(failure && failure.message !== undefined ? failure.message : failure));
+      },
+    );
   });
 
   // A page taken back from the back-forward cache is a new load for the host.

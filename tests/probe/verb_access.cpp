@@ -32,7 +32,7 @@ int access_verb(const std::vector<std::string>& args) {
     std::cerr << "usage: zolvi_probe access KEY WINDOW WEBVIEW ORIGIN\n";
     return 2;
   }
-  auto own = zs::make_own_origin(zs::gtk_own_origin);
+  auto own = zs::make_own_origin("zolvi://localhost");
   if (!own.ok()) return print({{"error", own.failure().text}}, 1);
   zs::access_gate gate(launcher_authority(), std::move(own.value()));
   const std::string& origin_arg = args[3];

@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
     std::sort(files.begin(), files.end(), [](const file_entry& a, const file_entry& b) { return a.key < b.key; });
     std::sort(script_files.begin(), script_files.end());
     std::vector<std::string> global_hashes;
+    global_hashes.reserve(script_files.size());
     for (auto& [key, hash] : script_files) global_hashes.push_back(std::move(hash));
 
     std::ostringstream out;

@@ -205,10 +205,6 @@ void test_backend::minimize(const std::string& label) {
   }
 }
 
-void test_backend::unfocus(const std::string& label) {
-  if (auto it = windows_.find(label); it != windows_.end()) it->second->focused = false;
-}
-
 scheme_response test_backend::fetch(const std::string& label, const std::string& address) {
   auto it = records_.find(label);
   if (it == records_.end()) return {500, {}, "no such window"};

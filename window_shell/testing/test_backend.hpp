@@ -87,9 +87,8 @@ class test_backend final : public backend {
   // A close request as the window manager would raise it (the close button).
   // False when no such window exists.
   bool user_close(const std::string& label);
-  // The user minimises or activates another window.
+  // The user minimises the window.
   void minimize(const std::string& label);
-  void unfocus(const std::string& label);
 
   // A request of the window's web view on the program's own origin.
   scheme_response fetch(const std::string& label, const std::string& address);

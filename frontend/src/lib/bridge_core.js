@@ -110,9 +110,12 @@ function encode_headers(headers) {
   if (headers === undefined || headers === null) {
     return {};
   }
-  const entries = typeof headers.entries === 'function' && !Array.isArray(headers)
-    ? Array.from(headers.entries())
-    : Array.isArray(headers) ? headers : Object.entries(headers);
+  const entries =
+    typeof headers.entries === 'function' && !Array.isArray(headers)
+      ? Array.from(headers.entries())
+      : Array.isArray(headers)
+        ? headers
+        : Object.entries(headers);
   const out = {};
   for (const [name, value] of entries) {
     out[String(name)] = String(value);
@@ -261,6 +264,7 @@ export function install_core_bridge(win, protocol_form = 'own_scheme') {
   define_member(bridge, 'register_reply_callback', register_reply_callback);
   define_member(bridge, 'invoke_command', invoke_command);
   define_member(bridge, 'convert_file_src', (file_path, protocol = 'zolvi') =>
-    protocol_address(protocol_form, file_path, protocol));
+    protocol_address(protocol_form, file_path, protocol),
+  );
   define_member(bridge, 'event_listeners', event_listeners);
 }

@@ -20,7 +20,13 @@ export {
   window_created_event,
   window_error_event,
 } from './page_window.js';
-export { create_webview, current_page_webview, find_page_webview, get_all_webviews, page_webview } from './page_webview.js';
+export {
+  create_webview,
+  current_page_webview,
+  find_page_webview,
+  get_all_webviews,
+  page_webview,
+} from './page_webview.js';
 export { logical_position, logical_size, physical_position, physical_size } from './page_dpi.js';
 export { emit_event, emit_event_to, listen_event, once_event, unlisten_event } from './page_event.js';
 export { open_with_opener } from './page_opener.js';

@@ -11,7 +11,13 @@ import { menu_area } from './page_menu.js';
 import { path_area } from './page_path.js';
 import { resources_area } from './page_resources.js';
 import { tray_area } from './page_tray.js';
-import { create_webview, current_page_webview, find_page_webview, get_all_webviews, page_webview } from './page_webview.js';
+import {
+  create_webview,
+  current_page_webview,
+  find_page_webview,
+  get_all_webviews,
+  page_webview,
+} from './page_webview.js';
 import {
   close_page_window,
   create_page_window,

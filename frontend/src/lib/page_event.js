@@ -38,11 +38,15 @@ export async function listen_event(event, handler, target = undefined) {
 }
 
 export function once_event(event, handler, target = undefined) {
-  return listen_event(event, (record) => {
-    // Stop first, without waiting, so a second event cannot reach the handler.
-    unlisten_event(event, record.id).catch(() => {});
-    return handler(record);
-  }, target);
+  return listen_event(
+    event,
+    (record) => {
+      // Stop first, without waiting, so a second event cannot reach the handler.
+      unlisten_event(event, record.id).catch(() => {});
+      return handler(record);
+    },
+    target,
+  );
 }
 
 export function emit_event(event, payload = undefined) {

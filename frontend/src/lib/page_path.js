@@ -6,32 +6,34 @@ import { make_area, operation } from './page_area.js';
 import { plugin_value } from './page_bridge.js';
 
 // The base directories that resolve_directory knows, with the helper for each.
-export const base_directories = Object.freeze([
-  ['Audio', 'audio_dir'],
-  ['Cache', 'cache_dir'],
-  ['Config', 'config_dir'],
-  ['Data', 'data_dir'],
-  ['LocalData', 'local_data_dir'],
-  ['Desktop', 'desktop_dir'],
-  ['Document', 'document_dir'],
-  ['Download', 'download_dir'],
-  ['Executable', 'executable_dir'],
-  ['Font', 'font_dir'],
-  ['Home', 'home_dir'],
-  ['Picture', 'picture_dir'],
-  ['Public', 'public_dir'],
-  ['Runtime', 'runtime_dir'],
-  ['Template', 'template_dir'],
-  ['Video', 'video_dir'],
-  ['Resource', 'resource_dir'],
-  ['Log', 'log_dir'],
-  ['Temp', 'temp_dir'],
-  ['AppConfig', 'app_config_dir'],
-  ['AppData', 'app_data_dir'],
-  ['AppLocalData', 'app_local_data_dir'],
-  ['AppCache', 'app_cache_dir'],
-  ['AppLog', 'app_log_dir'],
-].map((pair) => Object.freeze(pair)));
+export const base_directories = Object.freeze(
+  [
+    ['Audio', 'audio_dir'],
+    ['Cache', 'cache_dir'],
+    ['Config', 'config_dir'],
+    ['Data', 'data_dir'],
+    ['LocalData', 'local_data_dir'],
+    ['Desktop', 'desktop_dir'],
+    ['Document', 'document_dir'],
+    ['Download', 'download_dir'],
+    ['Executable', 'executable_dir'],
+    ['Font', 'font_dir'],
+    ['Home', 'home_dir'],
+    ['Picture', 'picture_dir'],
+    ['Public', 'public_dir'],
+    ['Runtime', 'runtime_dir'],
+    ['Template', 'template_dir'],
+    ['Video', 'video_dir'],
+    ['Resource', 'resource_dir'],
+    ['Log', 'log_dir'],
+    ['Temp', 'temp_dir'],
+    ['AppConfig', 'app_config_dir'],
+    ['AppData', 'app_data_dir'],
+    ['AppLocalData', 'app_local_data_dir'],
+    ['AppCache', 'app_cache_dir'],
+    ['AppLog', 'app_log_dir'],
+  ].map((pair) => Object.freeze(pair)),
+);
 
 export const path_operations = Object.freeze([
   operation('basename', ['path', 'ext']),
@@ -43,7 +45,8 @@ export const path_operations = Object.freeze([
   operation('resolve', ['...paths']),
   operation('resolve_directory', ['directory', 'path']),
   ...base_directories.map(([directory, helper]) =>
-    operation(helper, [], { command: 'resolve_directory', fixed: { directory } })),
+    operation(helper, [], { command: 'resolve_directory', fixed: { directory } }),
+  ),
 ]);
 
 export function sep() {

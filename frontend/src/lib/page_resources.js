@@ -4,8 +4,6 @@
 
 import { make_area, operation } from './page_area.js';
 
-export const resources_operations = Object.freeze([
-  operation('close_resource', ['rid'], { command: 'close' }),
-]);
+export const resources_operations = Object.freeze([operation('close_resource', ['rid'], { command: 'close' })]);
 
 export const resources_area = make_area('resources', resources_operations);

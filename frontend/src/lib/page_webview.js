@@ -12,7 +12,11 @@ export class page_webview {
   }
 }
 
-add_command_methods(page_webview, handle_commands.filter(([, plugin]) => plugin === 'webview'), invoke_command);
+add_command_methods(
+  page_webview,
+  handle_commands.filter(([, plugin]) => plugin === 'webview'),
+  invoke_command,
+);
 
 // The handle of the web view this page runs in; nothing is sent.
 export function current_page_webview() {
@@ -33,6 +37,9 @@ export async function find_page_webview(label) {
 // Builds a web view labelled `label` in the window `window` (a handle or a
 // label). Resolves to its handle once the host has built it.
 export async function create_webview(window, label, options = {}) {
-  await invoke_command('plugin:webview|create_webview', { windowLabel: label_of(window), options: { ...options, label } });
+  await invoke_command('plugin:webview|create_webview', {
+    windowLabel: label_of(window),
+    options: { ...options, label },
+  });
   return new page_webview(label);
 }

@@ -15,13 +15,23 @@ describe('reply callbacks', () => {
     ['failure', { ok: false, body: 'refused' }, 'rejected', 'refused'],
   ])('after the %s callback ran, neither callback of the call is left', async (_name, reply, state, value) => {
     let release;
-    const { win, host } = await open_page({ answers: { 'test|cmd': () => new Promise((r) => { release = () => r(reply); }) } });
+    const { win, host } = await open_page({
+      answers: {
+        'test|cmd': () =>
+          new Promise((r) => {
+            release = () => r(reply);
+          }),
+      },
+    });
     const call = win.__ZOLVI_BRIDGE__.invoke_command('test|cmd', { a: 1 });
     const [request] = host.requests;
     const names = callback_names(request);
     expect(names.map((n) => typeof win[n])).toEqual(['function', 'function']);
     release();
-    const outcome = await call.then((v) => ['resolved', v], (e) => ['rejected', e]);
+    const outcome = await call.then(
+      (v) => ['resolved', v],
+      (e) => ['rejected', e],
+    );
     expect(outcome).toEqual([state, value]);
     expect(names.filter((n) => n in win)).toEqual([]);
   });
@@ -37,7 +47,11 @@ describe('reply callbacks', () => {
         if (typeof win['_' + id] === 'function') win['_' + id](value);
       }
     }
-    expect(seen).toEqual([['once', 1], ['lasting', 1], ['lasting', 2]]);
+    expect(seen).toEqual([
+      ['once', 1],
+      ['lasting', 1],
+      ['lasting', 2],
+    ]);
     const descriptor = Object.getOwnPropertyDescriptor(win, '_' + lasting_id);
     expect([descriptor.writable, descriptor.configurable]).toEqual([false, true]);
   });
@@ -47,7 +61,12 @@ describe('reply callbacks', () => {
     const draws = [4294967295, 4294967295, 7];
     // This page's own random source; the window's crypto object is shared.
     Object.defineProperty(win, 'crypto', {
-      value: { getRandomValues: (array) => { array[0] = draws.shift(); return array; } },
+      value: {
+        getRandomValues: (array) => {
+          array[0] = draws.shift();
+          return array;
+        },
+      },
     });
     const bridge = win.__ZOLVI_BRIDGE__;
     expect(bridge.register_reply_callback(() => 'first', false)).toBe(4294967295);
@@ -62,7 +81,13 @@ describe('invoke_command', () => {
     await win.__ZOLVI_BRIDGE__.invoke_command('plugin:x|y', { a: 'b' }, { headers: { 'X-Trace': 'on' } });
     const [request] = host.requests;
     expect(Object.keys(request).sort()).toEqual(['callback', 'cmd', 'error', 'headers', 'key', 'payload', 'raw']);
-    expect(request).toMatchObject({ cmd: 'plugin:x|y', payload: { a: 'b' }, raw: false, headers: { 'X-Trace': 'on' }, key: test_key });
+    expect(request).toMatchObject({
+      cmd: 'plugin:x|y',
+      payload: { a: 'b' },
+      raw: false,
+      headers: { 'X-Trace': 'on' },
+      key: test_key,
+    });
     expect(request.callback).not.toBe(request.error);
     for (const id of [request.callback, request.error]) {
       expect(Number.isInteger(id) && id >= 0 && id <= 0xffffffff).toBe(true);
@@ -72,16 +97,35 @@ describe('invoke_command', () => {
   // Each expression is evaluated in the page, so its buffers belong to the page.
   test.each([
     ['no arguments', 'undefined', {}, false],
-    ['undefined members left out', '({ url: "u", with: undefined, deep: { gone: undefined, kept: 0 } })', { url: 'u', deep: { kept: 0 } }, false],
-    ['flat members as JSON has them', '({ t: "x", n: -1.5, b: false, z: null, gone: undefined })', { t: 'x', n: -1.5, b: false, z: null }, false],
+    [
+      'undefined members left out',
+      '({ url: "u", with: undefined, deep: { gone: undefined, kept: 0 } })',
+      { url: 'u', deep: { kept: 0 } },
+      false,
+    ],
+    [
+      'flat members as JSON has them',
+      '({ t: "x", n: -1.5, b: false, z: null, gone: undefined })',
+      { t: 'x', n: -1.5, b: false, z: null },
+      false,
+    ],
     ['numbers JSON cannot carry become null', '({ n: NaN, m: -Infinity })', { n: null, m: null }, false],
     ['function members are left out', '({ f() {}, k: 1 })', { k: 1 }, false],
-    ['an object with its own toJSON is sent as what it gives', '({ toJSON() { return { swapped: true }; } })', { swapped: true }, false],
+    [
+      'an object with its own toJSON is sent as what it gives',
+      '({ toJSON() { return { swapped: true }; } })',
+      { swapped: true },
+      false,
+    ],
     ['an object without a prototype', 'Object.assign(Object.create(null), { k: "v" })', { k: 'v' }, false],
     ['a map becomes an object', '({ table: new Map([["a", 1], ["b", [2]]]) })', { table: { a: 1, b: [2] } }, false],
     ['a byte array becomes numbers', '({ bytes: new Uint8Array([0, 255]) })', { bytes: [0, 255] }, false],
-    ['sizes and positions say what they are', '({ size: new __ZOLVI__.dpi.logical_size(3, 4), at: new __ZOLVI__.dpi.physical_position(5, 6) })',
-      { size: { Logical: { width: 3, height: 4 } }, at: { Physical: { x: 5, y: 6 } } }, false],
+    [
+      'sizes and positions say what they are',
+      '({ size: new __ZOLVI__.dpi.logical_size(3, 4), at: new __ZOLVI__.dpi.physical_position(5, 6) })',
+      { size: { Logical: { width: 3, height: 4 } }, at: { Physical: { x: 5, y: 6 } } },
+      false,
+    ],
     ['a byte buffer travels raw', 'new Uint8Array([1, 2, 3]).buffer', [1, 2, 3], true],
     ['a typed array travels as its own bytes', 'new Uint8Array([9, 1, 2, 9]).subarray(1, 3)', [1, 2], true],
     ['a wider typed array travels as bytes', 'new Uint16Array([0x0102])', [2, 1], true],
@@ -126,7 +170,13 @@ describe('invoke_command', () => {
 
 describe('transport', () => {
   test.each([
-    ['the handler throws', () => { throw new Error('handler gone'); }, 'handler gone'],
+    [
+      'the handler throws',
+      () => {
+        throw new Error('handler gone');
+      },
+      'handler gone',
+    ],
     ['the handler rejects', () => Promise.reject(new Error('blocked')), 'blocked'],
     ['the reply has no ok', () => 'nonsense', 'the host sent a reply without "ok"'],
   ])('when %s, the call fails with the reason and a console warning', async (_name, post, reason) => {
@@ -140,7 +190,14 @@ describe('transport', () => {
   test('an answer whose callback is gone is dropped with a warning', async () => {
     const warn = vi.fn();
     let release;
-    const { win, host } = await open_page({ answers: { 'test|cmd': () => new Promise((r) => { release = r; }) } });
+    const { win, host } = await open_page({
+      answers: {
+        'test|cmd': () =>
+          new Promise((r) => {
+            release = r;
+          }),
+      },
+    });
     win.console.warn = warn;
     win.__ZOLVI_BRIDGE__.invoke_command('test|cmd');
     // As after a reload: the page's callbacks are gone when the answer comes.
@@ -151,7 +208,7 @@ describe('transport', () => {
     expect(String(warn.mock.calls[0][0])).toContain('_' + host.requests[0].callback);
   });
 
-  test('the page\'s half never holds the key, whatever built-ins the page replaces', async () => {
+  test("the page's half never holds the key, whatever built-ins the page replaces", async () => {
     const { win, host } = await open_page({ answers: { 'test|cmd': 5 } });
     const seen = [];
     win.eval(`
@@ -193,7 +250,10 @@ describe('page globals', () => {
   });
 
   test('without the global page API there is no page API, and the bridge still works', async () => {
-    const { win, host } = await open_page({ global_page_api: false, answers: { 'plugin:window|get_all_windows': ['main'] } });
+    const { win, host } = await open_page({
+      global_page_api: false,
+      answers: { 'plugin:window|get_all_windows': ['main'] },
+    });
     expect('__ZOLVI__' in win).toBe(false);
     expect(await win.__ZOLVI_BRIDGE__.invoke_command('plugin:window|get_all_windows')).toEqual(['main']);
     expect(host.requests).toHaveLength(1);

@@ -32,7 +32,13 @@ export function page_scripts() {
 
 export const test_key = 'k3y-of-this-run:0123';
 export const test_os_values = {
-  eol: '\n', os_type: 'linux', platform: 'linux', family: 'unix', version: '12', arch: 'x86_64', exe_extension: '',
+  eol: '\n',
+  os_type: 'linux',
+  platform: 'linux',
+  family: 'unix',
+  version: '12',
+  arch: 'x86_64',
+  exe_extension: '',
 };
 export const test_path_values = { sep: '/', delimiter: ':' };
 
@@ -71,10 +77,15 @@ export function make_host(answers = {}) {
         const message = { ...JSON.parse(body), key };
         host.requests.push(message);
         const answer = host.answers[message.cmd];
-        const reply = answer === undefined
-          ? { ok: false, body: `Command ${message.cmd} not found` }
-          : typeof answer === 'function' ? answer(message) : { ok: true, body: answer };
-        return Promise.resolve(reply).then((r) => (as_text && r !== null && typeof r === 'object' ? JSON.stringify(r) : r));
+        const reply =
+          answer === undefined
+            ? { ok: false, body: `Command ${message.cmd} not found` }
+            : typeof answer === 'function'
+              ? answer(message)
+              : { ok: true, body: answer };
+        return Promise.resolve(reply).then((r) =>
+          as_text && r !== null && typeof r === 'object' ? JSON.stringify(r) : r,
+        );
       },
     },
     sent(cmd) {
@@ -143,7 +154,11 @@ export async function open_page(options = {}) {
     // the web view must not load anything.
     settings: {
       disableJavaScriptFileLoading: true,
-      navigation: { disableMainFrameNavigation: true, disableChildFrameNavigation: true, disableChildPageNavigation: true },
+      navigation: {
+        disableMainFrameNavigation: true,
+        disableChildFrameNavigation: true,
+        disableChildPageNavigation: true,
+      },
     },
   });
   open_windows.push(win);

@@ -63,16 +63,37 @@ describe('create_page_window', () => {
   test('sends one creation request before returning, with the label and the parent as a label', () => {
     const parent = create_page_window('chatwindow', { url: 'https://chat.zolvi.example/' });
     expect(host.sent('plugin:webview|create_webview_window')).toHaveLength(1);
-    create_page_window('manageWindow', { url: 'https://m.zolvi.example/?time=1', center: true, title: 'T', devtools: false, width: 900, height: 600, parent, skip: false });
+    create_page_window('manageWindow', {
+      url: 'https://m.zolvi.example/?time=1',
+      center: true,
+      title: 'T',
+      devtools: false,
+      width: 900,
+      height: 600,
+      parent,
+      skip: false,
+    });
     const [, second] = host.sent('plugin:webview|create_webview_window');
     expect(second.payload).toEqual({
-      options: { url: 'https://m.zolvi.example/?time=1', center: true, title: 'T', devtools: false, width: 900, height: 600, label: 'manageWindow', parent: 'chatwindow' },
+      options: {
+        url: 'https://m.zolvi.example/?time=1',
+        center: true,
+        title: 'T',
+        devtools: false,
+        width: 900,
+        height: 600,
+        label: 'manageWindow',
+        parent: 'chatwindow',
+      },
     });
     // A handle made by the page API's copy of the library counts the same.
     create_page_window('third', { parent: window.__ZOLVI__.window.create_page_window('main', { skip: true }) });
     expect(host.sent('plugin:webview|create_webview_window')[2].payload.options.parent).toBe('main');
     // Without a parent the member is left out altogether.
-    expect(Object.keys(host.sent('plugin:webview|create_webview_window')[0].payload.options).sort()).toEqual(['label', 'url']);
+    expect(Object.keys(host.sent('plugin:webview|create_webview_window')[0].payload.options).sort()).toEqual([
+      'label',
+      'url',
+    ]);
   });
 
   test('a handle made with skip sends nothing', () => {
@@ -94,7 +115,10 @@ describe('create_page_window', () => {
     expect(seen).toEqual([]);
     await settle();
     const record = { event: raised, id: -1, payload };
-    expect(seen).toEqual([['lasting', record], ['once', record]]);
+    expect(seen).toEqual([
+      ['lasting', record],
+      ['once', record],
+    ]);
     expect(host.sent('plugin:event|listen')).toEqual([]);
   });
 
@@ -120,7 +144,10 @@ describe('create_page_window', () => {
       watch_page_window_event(handle, window_error_event, (r) => outcomes.push([n, r.payload]));
     }
     await settle();
-    expect(outcomes).toEqual([[1, 'created'], [2, 'a webview with label `manageWindow` already exists']]);
+    expect(outcomes).toEqual([
+      [1, 'created'],
+      [2, 'a webview with label `manageWindow` already exists'],
+    ]);
     expect(windows).toEqual(['main', 'manageWindow']);
   });
 
@@ -192,11 +219,31 @@ describe('events', () => {
   test.each([
     ['emit_event', () => emit_event('saved', { n: 1 }), 'plugin:event|emit', { event: 'saved', payload: { n: 1 } }],
     ['emit_event without payload', () => emit_event('saved'), 'plugin:event|emit', { event: 'saved' }],
-    ['emit_event_to a label', () => emit_event_to('main', 'saved', 2), 'plugin:event|emit_to', { target: { kind: 'AnyLabel', label: 'main' }, event: 'saved', payload: 2 }],
-    ['emit_event_to a target', () => emit_event_to({ kind: 'Webview', label: 'w' }, 'saved'), 'plugin:event|emit_to', { target: { kind: 'Webview', label: 'w' }, event: 'saved' }],
+    [
+      'emit_event_to a label',
+      () => emit_event_to('main', 'saved', 2),
+      'plugin:event|emit_to',
+      { target: { kind: 'AnyLabel', label: 'main' }, event: 'saved', payload: 2 },
+    ],
+    [
+      'emit_event_to a target',
+      () => emit_event_to({ kind: 'Webview', label: 'w' }, 'saved'),
+      'plugin:event|emit_to',
+      { target: { kind: 'Webview', label: 'w' }, event: 'saved' },
+    ],
     ['unlisten_event', () => unlisten_event('saved', 7), 'plugin:event|unlisten', { event: 'saved', eventId: 7 }],
-    ['open_with_opener without a program', () => open_with_opener('https://www.zolvi.example/signup'), 'plugin:opener|open_url', { url: 'https://www.zolvi.example/signup' }],
-    ['open_with_opener with a program', () => open_with_opener('mailto:a@zolvi.example', 'thunderbird'), 'plugin:opener|open_url', { url: 'mailto:a@zolvi.example', with: 'thunderbird' }],
+    [
+      'open_with_opener without a program',
+      () => open_with_opener('https://www.zolvi.example/signup'),
+      'plugin:opener|open_url',
+      { url: 'https://www.zolvi.example/signup' },
+    ],
+    [
+      'open_with_opener with a program',
+      () => open_with_opener('mailto:a@zolvi.example', 'thunderbird'),
+      'plugin:opener|open_url',
+      { url: 'mailto:a@zolvi.example', with: 'thunderbird' },
+    ],
   ])('%s', async (_name, call, cmd, payload) => {
     await call();
     expect(host.requests.map((r) => [r.cmd, r.payload])).toEqual([[cmd, payload]]);

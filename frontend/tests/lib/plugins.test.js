@@ -21,25 +21,62 @@ describe('plug-in page scripts', () => {
       expect([descriptor.writable, descriptor.enumerable, descriptor.configurable]).toEqual([false, false, false]);
       expect(win[`__ZOLVI_PLUGIN_${name.toUpperCase()}__`]).toBe(descriptor.value);
     }
-    expect(Object.keys(win.__ZOLVI__).sort()).toEqual(
-      ['app', 'core', 'dpi', 'event', 'image', 'menu', 'path', 'tray', 'webview', 'webview_window', 'window']);
+    expect(Object.keys(win.__ZOLVI__).sort()).toEqual([
+      'app',
+      'core',
+      'dpi',
+      'event',
+      'image',
+      'menu',
+      'path',
+      'tray',
+      'webview',
+      'webview_window',
+      'window',
+    ]);
   });
 
   // Each row: the call made in the page, the command and the arguments sent.
   test.each([
     ['ask with a title', 'dialog.ask("Go on?", "Zolvi")', 'plugin:dialog|ask', { message: 'Go on?', title: 'Zolvi' }],
-    ['ask with options', 'dialog.ask(42, { title: 7, kind: "warning", okLabel: "Yes!", cancelLabel: "No!" })', 'plugin:dialog|ask',
-      { message: '42', title: '7', kind: 'warning', yesButtonLabel: 'Yes!', noButtonLabel: 'No!' }],
-    ['confirm with options', 'dialog.confirm("Sure?", { okLabel: "OK", cancelLabel: "Back" })', 'plugin:dialog|confirm',
-      { message: 'Sure?', okButtonLabel: 'OK', cancelButtonLabel: 'Back' }],
-    ['message with options', 'dialog.message("Done", { kind: "info", okLabel: "Fine", cancelLabel: "unused" })', 'plugin:dialog|message',
-      { message: 'Done', kind: 'info', okButtonLabel: 'Fine' }],
+    [
+      'ask with options',
+      'dialog.ask(42, { title: 7, kind: "warning", okLabel: "Yes!", cancelLabel: "No!" })',
+      'plugin:dialog|ask',
+      { message: '42', title: '7', kind: 'warning', yesButtonLabel: 'Yes!', noButtonLabel: 'No!' },
+    ],
+    [
+      'confirm with options',
+      'dialog.confirm("Sure?", { okLabel: "OK", cancelLabel: "Back" })',
+      'plugin:dialog|confirm',
+      { message: 'Sure?', okButtonLabel: 'OK', cancelButtonLabel: 'Back' },
+    ],
+    [
+      'message with options',
+      'dialog.message("Done", { kind: "info", okLabel: "Fine", cancelLabel: "unused" })',
+      'plugin:dialog|message',
+      { message: 'Done', kind: 'info', okButtonLabel: 'Fine' },
+    ],
     ['open without options', 'dialog.open()', 'plugin:dialog|open', { options: {} }],
-    ['save with options', 'dialog.save({ defaultPath: "a.txt" })', 'plugin:dialog|save', { options: { defaultPath: 'a.txt' } }],
+    [
+      'save with options',
+      'dialog.save({ defaultPath: "a.txt" })',
+      'plugin:dialog|save',
+      { options: { defaultPath: 'a.txt' } },
+    ],
     ['open a path', 'opener.open_path("/tmp/a.txt")', 'plugin:opener|open_path', { path: '/tmp/a.txt' }],
-    ['open an address with a program', 'opener.open_url("https://zolvi.example/", "firefox")', 'plugin:opener|open_url',
-      { url: 'https://zolvi.example/', with: 'firefox' }],
-    ['show an item in its folder', 'opener.reveal_item_in_dir("/tmp/a.txt")', 'plugin:opener|reveal_item_in_dir', { path: '/tmp/a.txt' }],
+    [
+      'open an address with a program',
+      'opener.open_url("https://zolvi.example/", "firefox")',
+      'plugin:opener|open_url',
+      { url: 'https://zolvi.example/', with: 'firefox' },
+    ],
+    [
+      'show an item in its folder',
+      'opener.reveal_item_in_dir("/tmp/a.txt")',
+      'plugin:opener|reveal_item_in_dir',
+      { path: '/tmp/a.txt' },
+    ],
     ['host name', 'os.hostname()', 'plugin:os|hostname', {}],
     ['locale', 'os.locale()', 'plugin:os|locale', {}],
   ])('%s', async (_name, call, cmd, payload) => {
@@ -48,14 +85,32 @@ describe('plug-in page scripts', () => {
     expect(host.requests.map((r) => [r.cmd, r.payload])).toEqual([[cmd, payload]]);
   });
 
-  test('answers: boxes and dialogs pass on the host\'s, the message box and the openers give nothing', async () => {
-    const commands = ['ask', 'confirm', 'message', 'open', 'save'].map((c) => `plugin:dialog|${c}`)
+  test("answers: boxes and dialogs pass on the host's, the message box and the openers give nothing", async () => {
+    const commands = ['ask', 'confirm', 'message', 'open', 'save']
+      .map((c) => `plugin:dialog|${c}`)
       .concat(['open_path', 'open_url', 'reveal_item_in_dir'].map((c) => `plugin:opener|${c}`));
     const { win } = await open_page({ answers: Object.fromEntries(commands.map((c) => [c, 'host answer'])) });
-    const calls = ['dialog.ask("q")', 'dialog.confirm("q")', 'dialog.message("m")', 'dialog.open()', 'dialog.save()',
-      'opener.open_path("/a")', 'opener.open_url("https://a.example/")', 'opener.reveal_item_in_dir("/a")'];
+    const calls = [
+      'dialog.ask("q")',
+      'dialog.confirm("q")',
+      'dialog.message("m")',
+      'dialog.open()',
+      'dialog.save()',
+      'opener.open_path("/a")',
+      'opener.open_url("https://a.example/")',
+      'opener.reveal_item_in_dir("/a")',
+    ];
     const answers = await Promise.all(calls.map((call) => win.eval(`__ZOLVI__.${call}`)));
-    expect(answers).toEqual(['host answer', 'host answer', undefined, 'host answer', 'host answer', undefined, undefined, 'host answer']);
+    expect(answers).toEqual([
+      'host answer',
+      'host answer',
+      undefined,
+      'host answer',
+      'host answer',
+      undefined,
+      undefined,
+      'host answer',
+    ]);
   });
 
   test('the file dialogs freeze the options they were given', async () => {
@@ -64,19 +119,28 @@ describe('plug-in page scripts', () => {
     expect(win.eval('Object.isFrozen(window.__probe)')).toBe(true);
   });
 
-  test('refusals reach the caller with the host\'s text', async () => {
+  test("refusals reach the caller with the host's text", async () => {
     const refused = (cmd) => () => ({ ok: false, body: `Command ${cmd} not allowed by ACL` });
     const { win } = await open_page({
-      answers: { 'plugin:os|hostname': refused('plugin:os|hostname'), 'plugin:opener|open_path': refused('plugin:opener|open_path') },
+      answers: {
+        'plugin:os|hostname': refused('plugin:os|hostname'),
+        'plugin:opener|open_path': refused('plugin:opener|open_path'),
+      },
     });
     await expect(win.eval('__ZOLVI__.os.hostname()')).rejects.toBe('Command plugin:os|hostname not allowed by ACL');
-    await expect(win.eval('__ZOLVI__.opener.open_path("/etc")')).rejects.toBe('Command plugin:opener|open_path not allowed by ACL');
+    await expect(win.eval('__ZOLVI__.opener.open_path("/etc")')).rejects.toBe(
+      'Command plugin:opener|open_path not allowed by ACL',
+    );
   });
 
   test('the system readers answer at once from the values the host wrote in', async () => {
     const { win, host } = await open_page();
-    const read = Object.fromEntries(['arch', 'eol', 'exe_extension', 'family', 'platform', 'os_type', 'version']
-      .map((field) => [field, win.eval(`__ZOLVI__.os.${field}()`)]));
+    const read = Object.fromEntries(
+      ['arch', 'eol', 'exe_extension', 'family', 'platform', 'os_type', 'version'].map((field) => [
+        field,
+        win.eval(`__ZOLVI__.os.${field}()`),
+      ]),
+    );
     expect(read).toEqual(test_os_values);
     expect(host.requests).toEqual([]);
     win.eval('window.__ZOLVI_OS__ = null; __ZOLVI_OS__.arch = "arm"');
@@ -84,7 +148,7 @@ describe('plug-in page scripts', () => {
   });
 });
 
-describe('the page\'s alert and confirm', () => {
+describe("the page's alert and confirm", () => {
   test('alert shows the message box and returns nothing', async () => {
     const { win, host } = await open_page({ answers: { 'plugin:dialog|message': null } });
     expect(win.eval('alert("Saved"); alert(); alert(3)')).toBeUndefined();
@@ -113,16 +177,28 @@ describe('link clicks', () => {
     ['Ctrl held', {}, { href: other }, { ctrlKey: true }, other],
     ['Shift held', {}, { href: other }, { shiftKey: true }, other],
     ['from the local origin', { url: 'zolvi://localhost/index.html' }, { href: other, target: '_blank' }, {}, other],
-    ['a relative address resolved against the page', { url: 'https://chat.zolvi.example/' }, { href: '//www.zolvi.example/x', target: '_blank' }, {}, 'https://www.zolvi.example/x'],
+    [
+      'a relative address resolved against the page',
+      { url: 'https://chat.zolvi.example/' },
+      { href: '//www.zolvi.example/x', target: '_blank' },
+      {},
+      'https://www.zolvi.example/x',
+    ],
     ['a click on an element inside the link', {}, { href: other, target: '_blank', inner: true }, {}, other],
     ['mailto', {}, { href: 'mailto:help@zolvi.example', target: '_blank' }, {}, 'mailto:help@zolvi.example'],
     // Neither opaque origin equals the other.
-    ['mailto from the local origin', { url: 'zolvi://localhost/index.html' }, { href: 'mailto:help@zolvi.example', target: '_blank' }, {}, 'mailto:help@zolvi.example'],
+    [
+      'mailto from the local origin',
+      { url: 'zolvi://localhost/index.html' },
+      { href: 'mailto:help@zolvi.example', target: '_blank' },
+      {},
+      'mailto:help@zolvi.example',
+    ],
     ['tel with Ctrl', {}, { href: 'tel:+861234' }, { ctrlKey: true }, 'tel:+861234'],
     ['an image-map area', {}, { href: other, target: '_blank', tag: 'area' }, {}, other],
     ['no new window and no key', {}, { href: other }, {}, null],
     ['another target name', {}, { href: other, target: 'side' }, {}, null],
-    ['the page\'s own origin', {}, { href: 'https://manage.zolvi.example/next', target: '_blank' }, {}, null],
+    ["the page's own origin", {}, { href: 'https://manage.zolvi.example/next', target: '_blank' }, {}, null],
     ['Meta held', {}, { href: other, target: '_blank' }, { metaKey: true }, null],
     ['Alt held', {}, { href: other, target: '_blank' }, { altKey: true }, null],
     ['not the primary button', {}, { href: other, target: '_blank' }, { button: 1 }, null],
@@ -131,7 +207,11 @@ describe('link clicks', () => {
     ['a script address', {}, { href: 'javascript:void 0', target: '_blank' }, {}, null],
     ['already cancelled by the page', {}, { href: other, target: '_blank', page_cancels: true }, {}, null],
   ])('%s', async (_name, page, link, click, opened) => {
-    const { win, host } = await open_page({ url: 'https://manage.zolvi.example/index.html', ...page, answers: { 'plugin:opener|open_url': null } });
+    const { win, host } = await open_page({
+      url: 'https://manage.zolvi.example/index.html',
+      ...page,
+      answers: { 'plugin:opener|open_url': null },
+    });
     const doc = win.document;
     const element = doc.createElement(link.tag || 'a');
     if (link.href !== undefined) element.setAttribute('href', link.href);
@@ -150,7 +230,9 @@ describe('link clicks', () => {
       prevented = e.defaultPrevented;
       e.preventDefault();
     });
-    clicked.dispatchEvent(new win.MouseEvent('click', { bubbles: true, cancelable: true, composed: true, button: 0, ...click }));
+    clicked.dispatchEvent(
+      new win.MouseEvent('click', { bubbles: true, cancelable: true, composed: true, button: 0, ...click }),
+    );
     await settle();
     expect(host.sent('plugin:opener|open_url').map((r) => r.payload)).toEqual(opened === null ? [] : [{ url: opened }]);
     expect(prevented).toBe(opened !== null || Boolean(link.page_cancels));

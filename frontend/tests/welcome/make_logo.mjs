@@ -15,17 +15,20 @@ async function render(svg_text) {
   try {
     const page = await browser.newPage()
     const data_url = 'data:image/svg+xml;base64,' + Buffer.from(svg_text).toString('base64')
-    const pixels = await page.evaluate(async ([url, size]) => {
-      const image = new Image()
-      image.src = url
-      await image.decode()
-      const canvas = document.createElement('canvas')
-      canvas.width = size
-      canvas.height = size
-      const context = canvas.getContext('2d')
-      context.drawImage(image, 0, 0, size, size)
-      return Array.from(context.getImageData(0, 0, size, size).data)
-    }, [data_url, size])
+    const pixels = await page.evaluate(
+      async ([url, size]) => {
+        const image = new Image()
+        image.src = url
+        await image.decode()
+        const canvas = document.createElement('canvas')
+        canvas.width = size
+        canvas.height = size
+        const context = canvas.getContext('2d')
+        context.drawImage(image, 0, 0, size, size)
+        return Array.from(context.getImageData(0, 0, size, size).data)
+      },
+      [data_url, size],
+    )
     return Uint8Array.from(pixels)
   } finally {
     await browser.close()

@@ -90,7 +90,7 @@ function install_bridge(answers) {
   const bridge = {
     page_labels: { window: 'main', webview: 'main' },
     plugin_values: {},
-    invoke_command(cmd, args = {}, options = undefined) {
+    invoke_command(cmd, args = {}, _options = undefined) {
       window.__bridge_calls.push({ cmd, args: JSON.parse(JSON.stringify(args)) })
       const answer = window.__bridge_answers[cmd]
       if (answer === undefined) {
@@ -121,7 +121,9 @@ function install_bridge(answers) {
 // ({ok, body} by command key).
 export async function open_welcome({ config, answers = {}, color_scheme = 'light', clock = true } = {}) {
   const dist = await dist_dir()
-  const context = await (await browser()).newContext({
+  const context = await (
+    await browser()
+  ).newContext({
     viewport: { width: 900, height: 600 },
     colorScheme: color_scheme,
   })

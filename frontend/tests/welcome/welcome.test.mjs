@@ -94,8 +94,11 @@ describe('the configuration request', () => {
     ['a refused connection', (route) => route.abort('connectionrefused')],
     ['status 404', (route) => route.fulfill({ ...config_json(sample_config), status: 404 })],
     ['status 500', (route) => route.fulfill({ ...config_json(sample_config), status: 500 })],
-    ['status 200 with an HTML body', (route) =>
-      route.fulfill(config_json('<!doctype html><title>oops</title><p>error</p>', { 'Content-Type': 'text/html' }))],
+    [
+      'status 200 with an HTML body',
+      (route) =>
+        route.fulfill(config_json('<!doctype html><title>oops</title><p>error</p>', { 'Content-Type': 'text/html' })),
+    ],
     // A success that carries no configuration at all.
     ['status 204 with no body', (route) => route.fulfill({ ...config_json(''), status: 204 })],
     ['status 200 with the body null', (route) => route.fulfill(config_json('null'))],
@@ -288,8 +291,10 @@ describe('clicks before the configuration has arrived', () => {
       await notes.nth(1).waitFor()
       for (const at of [0, 1]) {
         assert.equal(await notes.nth(at).locator('.el-notification__title').textContent(), 'Error')
-        assert.equal((await notes.nth(at).locator('.el-notification__content').textContent()).trim(),
-          '系统初始化失败，请重新启动')
+        assert.equal(
+          (await notes.nth(at).locator('.el-notification__content').textContent()).trim(),
+          '系统初始化失败，请重新启动',
+        )
         assert.equal(await notes.nth(at).locator('.el-notification--error').count(), 1)
       }
       assert.deepEqual(await bridge_calls(page), [])
@@ -342,21 +347,31 @@ describe('the view', () => {
     await with_welcome({ config: (route) => route.fulfill(config_json(sample_config)) }, async (session) => {
       const { page } = session
       const head = await page.evaluate(() =>
-        [...document.head.children].map((e) => [e.tagName.toLowerCase(), e.getAttribute('charset') ||
-          e.getAttribute('type') || e.getAttribute('name') || e.getAttribute('rel') || '',
-        e.getAttribute('href') || e.getAttribute('src') || e.getAttribute('content') || ''].join(' ')))
+        [...document.head.children].map((e) =>
+          [
+            e.tagName.toLowerCase(),
+            e.getAttribute('charset')
+              || e.getAttribute('type')
+              || e.getAttribute('name')
+              || e.getAttribute('rel')
+              || '',
+            e.getAttribute('href') || e.getAttribute('src') || e.getAttribute('content') || '',
+          ].join(' '),
+        ),
+      )
       assert.deepEqual(head.slice(0, 3), [
         'meta UTF-8 ',
         'link image/svg+xml /favicon.svg',
         'meta viewport width=device-width, initial-scale=1.0',
       ])
       assert.equal(head[3].split(' ')[0], 'title')
-      assert.deepEqual(head.slice(4).filter((h) => !h.startsWith('style')), [
-        'script module /assets/index-BrDe7pUt.js',
-        'link stylesheet /assets/index-Cpr_uTnc.css',
+      assert.deepEqual(
+        head.slice(4).filter((h) => !h.startsWith('style')),
+        ['script module /assets/index-BrDe7pUt.js', 'link stylesheet /assets/index-Cpr_uTnc.css'],
+      )
+      assert.deepEqual(await page.evaluate(() => [...document.body.children].map((e) => e.tagName + '#' + e.id)), [
+        'DIV#app',
       ])
-      assert.deepEqual(await page.evaluate(() => [...document.body.children].map((e) => e.tagName + '#' + e.id)),
-        ['DIV#app'])
       assert.equal(await page.evaluate(() => document.querySelectorAll('script:not([src])').length), 0)
     })
   })
@@ -373,8 +388,13 @@ describe('the view', () => {
         return {
           roots: root.length,
           main: [main.tagName, main.className, main.children.length],
-          heading: [heading.className, text(heading.querySelector('h1')), style(heading.querySelector('h1')),
-            text(heading.querySelector('p')), style(heading.querySelector('p'))],
+          heading: [
+            heading.className,
+            text(heading.querySelector('h1')),
+            style(heading.querySelector('h1')),
+            text(heading.querySelector('p')),
+            style(heading.querySelector('p')),
+          ],
           logo: [logo_box.children[0].getAttribute('src'), logo_box.children[0].className, style(logo_box.children[0])],
           tag: [tag.tagName, text(tag), style(tag)],
           buttons: [style(buttons), ...[...buttons.children].map((b) => [b.className, text(b), style(b)])],
@@ -383,10 +403,19 @@ describe('the view', () => {
       })
       assert.equal(tree.roots, 1)
       assert.deepEqual(tree.main, ['MAIN', 'container sci-fi-background', 5])
-      assert.deepEqual(tree.heading, ['row', '欢迎使用Zolvi', 'color: rgb(0, 255, 255);', '全平台私域智能管理系统',
-        'color: rgb(0, 255, 255); margin-top: 10px;'])
+      assert.deepEqual(tree.heading, [
+        'row',
+        '欢迎使用Zolvi',
+        'color: rgb(0, 255, 255);',
+        '全平台私域智能管理系统',
+        'color: rgb(0, 255, 255); margin-top: 10px;',
+      ])
       assert.deepEqual(tree.logo, ['/assets/logo-B9Uiemp-.png', 'logo', 'width: 150px; height: 150px;'])
-      assert.deepEqual(tree.tag, ['P', '立即开启私域智能对话新时代...', 'color: white; margin-bottom: 10px; font-size: 0.8rem;'])
+      assert.deepEqual(tree.tag, [
+        'P',
+        '立即开启私域智能对话新时代...',
+        'color: white; margin-bottom: 10px; font-size: 0.8rem;',
+      ])
       assert.deepEqual(tree.buttons, [
         'display: flex; justify-content: center;',
         ['el-button el-button--primary', '管理端登录', 'z-index: 999;'],
@@ -407,68 +436,89 @@ describe('the view', () => {
     })
   })
 
-  for (const [scheme, text_colour] of [['light', 'rgb(255, 255, 255)'], ['dark', 'rgb(246, 246, 246)']]) {
+  for (const [scheme, text_colour] of [
+    ['light', 'rgb(255, 255, 255)'],
+    ['dark', 'rgb(246, 246, 246)'],
+  ]) {
     test(`measures and layering (${scheme} colour scheme)`, async () => {
       let release
       const held = new Promise((resolve) => {
         release = resolve
       })
-      await with_welcome({ color_scheme: scheme, config: async (route) => route.fulfill(await held) }, async (session) => {
-        const { page } = session
-        await page.locator('.logo').evaluate((img) => img.decode())
-        const measure = () => page.evaluate(() => {
-          const rect = (e) => e.getBoundingClientRect()
-          const logo = document.querySelector('.logo')
-          const logo_style = getComputedStyle(logo)
-          const loading = document.querySelector('.loading')
-          const ring = loading && getComputedStyle(loading, '::before')
-          const heading = rect(document.querySelector('h1'))
-          const at = (x, y) => document.elementFromPoint(x, y)
-          const main = document.querySelector('main')
-          const [, , , buttons, bottom] = main.children
-          const slot = bottom.children[0]
-          const hit = (e) => {
-            const r = rect(e)
-            return at(r.x + r.width / 2, r.y + r.height / 2).closest('button') === e
-          }
-          return {
-            logo_box: [rect(logo).width, rect(logo).height],
-            logo_picture: [logo.clientWidth - 2 * parseFloat(logo_style.paddingLeft),
-              logo.clientHeight - 2 * parseFloat(logo_style.paddingTop)],
-            ring: ring && [ring.boxSizing, parseFloat(ring.width) + 2 * parseFloat(ring.borderLeftWidth),
-              parseFloat(ring.height) + 2 * parseFloat(ring.borderTopWidth), ring.borderTopColor, ring.borderLeftColor],
-            loading: loading && [rect(loading).height, getComputedStyle(loading).color, getComputedStyle(loading).fontFamily],
-            slot: rect(slot).height,
-            version_top: rect(bottom.children[1]).top,
-            main_box: [rect(main).x, rect(main).y, rect(main).width, rect(main).height],
-            heading_hit: at(heading.x + heading.width / 2, heading.y + heading.height / 2) === main,
-            logo_hit: at(rect(logo).x + 75, rect(logo).y + 75) === main,
-            buttons_hit: [...buttons.children, bottom.querySelector('button')].map(hit),
-            scroll: [document.documentElement.scrollHeight <= innerHeight, document.documentElement.scrollWidth <= innerWidth,
-              innerWidth - document.documentElement.clientWidth],
-          }
-        })
-        const before = await measure()
-        assert.deepEqual(before.logo_box, [150, 150])
-        assert.deepEqual(before.logo_picture, [102, 102])
-        assert.deepEqual(before.ring, ['content-box', 20, 20, 'rgb(52, 152, 219)', 'rgb(243, 243, 243)'])
-        assert.deepEqual(before.loading, [44, text_colour, 'Arial, sans-serif'])
-        assert.equal(before.slot, 30)
-        assert.deepEqual(before.main_box, [0, 0, 900, 600])
-        assert.equal(before.heading_hit, true)
-        assert.equal(before.logo_hit, true)
-        assert.deepEqual(before.buttons_hit, [true, true, true])
-        assert.deepEqual(before.scroll, [true, true, 0])
-        await page.mouse.wheel(0, 400)
-        await page.keyboard.press('End')
-        assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, document.documentElement.scrollTop]), [0, 0, 0])
+      await with_welcome(
+        { color_scheme: scheme, config: async (route) => route.fulfill(await held) },
+        async (session) => {
+          const { page } = session
+          await page.locator('.logo').evaluate((img) => img.decode())
+          const measure = () =>
+            page.evaluate(() => {
+              const rect = (e) => e.getBoundingClientRect()
+              const logo = document.querySelector('.logo')
+              const logo_style = getComputedStyle(logo)
+              const loading = document.querySelector('.loading')
+              const ring = loading && getComputedStyle(loading, '::before')
+              const heading = rect(document.querySelector('h1'))
+              const at = (x, y) => document.elementFromPoint(x, y)
+              const main = document.querySelector('main')
+              const [, , , buttons, bottom] = main.children
+              const slot = bottom.children[0]
+              const hit = (e) => {
+                const r = rect(e)
+                return at(r.x + r.width / 2, r.y + r.height / 2).closest('button') === e
+              }
+              return {
+                logo_box: [rect(logo).width, rect(logo).height],
+                logo_picture: [
+                  logo.clientWidth - 2 * parseFloat(logo_style.paddingLeft),
+                  logo.clientHeight - 2 * parseFloat(logo_style.paddingTop),
+                ],
+                ring: ring && [
+                  ring.boxSizing,
+                  parseFloat(ring.width) + 2 * parseFloat(ring.borderLeftWidth),
+                  parseFloat(ring.height) + 2 * parseFloat(ring.borderTopWidth),
+                  ring.borderTopColor,
+                  ring.borderLeftColor,
+                ],
+                loading: loading && [
+                  rect(loading).height,
+                  getComputedStyle(loading).color,
+                  getComputedStyle(loading).fontFamily,
+                ],
+                slot: rect(slot).height,
+                version_top: rect(bottom.children[1]).top,
+                main_box: [rect(main).x, rect(main).y, rect(main).width, rect(main).height],
+                heading_hit: at(heading.x + heading.width / 2, heading.y + heading.height / 2) === main,
+                logo_hit: at(rect(logo).x + 75, rect(logo).y + 75) === main,
+                buttons_hit: [...buttons.children, bottom.querySelector('button')].map(hit),
+                scroll: [
+                  document.documentElement.scrollHeight <= innerHeight,
+                  document.documentElement.scrollWidth <= innerWidth,
+                  innerWidth - document.documentElement.clientWidth,
+                ],
+              }
+            })
+          const before = await measure()
+          assert.deepEqual(before.logo_box, [150, 150])
+          assert.deepEqual(before.logo_picture, [102, 102])
+          assert.deepEqual(before.ring, ['content-box', 20, 20, 'rgb(52, 152, 219)', 'rgb(243, 243, 243)'])
+          assert.deepEqual(before.loading, [44, text_colour, 'Arial, sans-serif'])
+          assert.equal(before.slot, 30)
+          assert.deepEqual(before.main_box, [0, 0, 900, 600])
+          assert.equal(before.heading_hit, true)
+          assert.equal(before.logo_hit, true)
+          assert.deepEqual(before.buttons_hit, [true, true, true])
+          assert.deepEqual(before.scroll, [true, true, 0])
+          await page.mouse.wheel(0, 400)
+          await page.keyboard.press('End')
+          assert.deepEqual(await page.evaluate(() => [scrollX, scrollY, document.documentElement.scrollTop]), [0, 0, 0])
 
-        release(config_json(sample_config))
-        await loading(page).waitFor({ state: 'detached' })
-        const after = await measure()
-        assert.equal(after.slot, 30)
-        assert.equal(after.version_top, before.version_top, 'nothing below the slot moves')
-      })
+          release(config_json(sample_config))
+          await loading(page).waitFor({ state: 'detached' })
+          const after = await measure()
+          assert.equal(after.slot, 30)
+          assert.equal(after.version_top, before.version_top, 'nothing below the slot moves')
+        },
+      )
     })
   }
 

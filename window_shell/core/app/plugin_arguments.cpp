@@ -78,7 +78,7 @@ result<size_value> size_argument(const page_command_request& request, std::strin
   if (!member->is_object() || member->size() != 1)
     return error{argument_error_text(key, command, invalid_type_text(*member, "a logical or physical size"))};
   const auto first = member->begin();
-  const std::string kind = first.key();
+  const std::string& kind = first.key();
   const nlohmann::json& inner = first.value();
   if (kind != "Logical" && kind != "Physical")
     return error{argument_error_text(key, command, "unknown variant `" + kind + "`, expected `Logical` or `Physical`")};

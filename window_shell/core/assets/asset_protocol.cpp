@@ -98,7 +98,7 @@ asset_response serve_asset(const asset_provider& assets, const asset_serving_set
   asset_response response;
 
   std::optional<asset_bytes> found;
-  for (std::string candidate : {path, path + ".html", path + "/index.html", std::string("index.html")}) {
+  for (const std::string& candidate : {path, path + ".html", path + "/index.html", std::string("index.html")}) {
     std::string key = make_asset_key(candidate);
     found = assets.get_asset(key);
     if (found) {

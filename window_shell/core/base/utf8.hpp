@@ -42,7 +42,7 @@ enum class surrogate_bytes { each_replaced, replaced_as_one };
 std::string utf8_lossy(std::string_view text, surrogate_bytes surrogates = surrogate_bytes::each_replaced);
 
 // UTF-8 encode of one scalar value.
-void append_utf8(std::string& out, char32_t code_point);
+void append_utf8(std::string& out, char32_t cp);
 
 // The same decoding into UTF-16 code units; beyond the basic plane a code
 // point becomes a surrogate pair.

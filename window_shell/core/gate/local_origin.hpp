@@ -14,9 +14,6 @@
 
 namespace zs {
 
-inline constexpr std::string_view gtk_own_origin = "zolvi://localhost";
-inline constexpr std::string_view http_own_origin = "http://zolvi.localhost";
-
 struct own_origin {
   url asset_address;  // where the embedded front end is served
   // Protocols registered with the shell besides the asset protocol; on an

@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t max_shown_bytes = 2048;
 
 std::string bounded(std::string_view text) {
-  const std::string whole = utf8_lossy(text);
+  std::string whole = utf8_lossy(text);
   if (whole.size() <= max_shown_bytes) return whole;
   std::size_t end = 0;
   while (end < whole.size()) {

@@ -23,7 +23,7 @@ result<parsed_host> parse_host(std::string_view input, bool is_opaque);
 // "domain-to-ASCII" or "domain-invalid-code-point".
 result<std::string> domain_to_ascii(std::string_view domain, bool be_strict);
 
-bool ends_in_a_number(std::string_view ascii_domain);
+bool ends_in_a_number(std::string_view input);
 result<std::uint32_t> parse_ipv4(std::string_view input);
 std::string serialize_ipv4(std::uint32_t address);
 result<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view input);

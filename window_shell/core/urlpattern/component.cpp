@@ -129,7 +129,7 @@ result<std::shared_ptr<const url_pattern_component>> url_pattern_component::comp
   ZS_TRY(parts, parse_pattern_string(input, options, encode));
   std::shared_ptr<url_pattern_component> c(new url_pattern_component());
   // 2.
-  c->regexp_text_ = generate_regular_expression(
+  const std::string regexp_text = generate_regular_expression(
       *parts, options, &c->group_names_, [](std::string piece) { return piece; }, false);
   // 7.
   c->pattern_string_ = generate_pattern_string(*parts, options);
@@ -138,7 +138,7 @@ result<std::shared_ptr<const url_pattern_component>> url_pattern_component::comp
     if (p.type == part_type::regexp) c->has_regexp_groups_ = true;
   if (!options.ignore_case) classify_shape(*parts, c->shape_, c->head_, c->tail_);
   // 3.-6. PCRE2 compiles the expression in its own syntax, translated piece by piece.
-  const int total_groups = static_cast<int>(count_capturing_groups(c->regexp_text_));
+  const int total_groups = static_cast<int>(count_capturing_groups(regexp_text));
   std::optional<error> bad_piece;
   auto translated_text = generate_regular_expression(
       *parts, options, nullptr,

@@ -29,7 +29,6 @@ class url_pattern_component {
   const std::string& pattern_string() const { return pattern_string_; }
   const std::vector<std::string>& group_names() const { return group_names_; }
   bool has_regexp_groups() const { return has_regexp_groups_; }
-  const std::string& regular_expression() const { return regexp_text_; }
 
   component_match match(std::string_view input) const;
   // Whether the input matches, without taking out the groups: what a URL
@@ -45,7 +44,6 @@ class url_pattern_component {
  private:
   url_pattern_component() = default;
   std::string pattern_string_;
-  std::string regexp_text_;
   std::vector<std::string> group_names_;
   bool has_regexp_groups_ = false;
   void* code_ = nullptr;  // pcre2_code_8

@@ -37,7 +37,6 @@ struct class_set {
   std::string members;
   std::vector<std::string> expressions;
   std::vector<std::string> strings;  // already translated, longest first when emitted
-  bool empty() const { return members.empty() && expressions.empty() && strings.empty(); }
 };
 
 class translator {
@@ -586,21 +585,24 @@ class translator {
 
 }  // namespace
 
-unsigned count_capturing_groups(std::string_view s_) {
+unsigned count_capturing_groups(std::string_view source) {
   unsigned groups = 0;
   bool in_class = false;
-  for (std::size_t i = 0; i < s_.size(); ++i) {
-    char c = s_[i];
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    char c = source[i];
     if (c == '\\') {
       ++i;
     } else if (in_class) {
       if (c == ']') in_class = false;
     } else if (c == '[') {
       in_class = true;
-    } else if (c == '(' && (i + 1 >= s_.size() || s_[i + 1] != '?')) {
-      ++groups;
-    } else if (c == '(' && s_.substr(i, 3) == "(?<" && i + 3 < s_.size() && s_[i + 3] != '=' && s_[i + 3] != '!') {
-      ++groups;
+    } else if (c == '(') {
+      // A group captures unless "?" follows its "(", or it is named: "(?<" but not the
+      // lookbehinds "(?<=" and "(?<!".
+      const bool plain = i + 1 >= source.size() || source[i + 1] != '?';
+      const bool named =
+          source.substr(i, 3) == "(?<" && i + 3 < source.size() && source[i + 3] != '=' && source[i + 3] != '!';
+      if (plain || named) ++groups;
     }
   }
   return groups;

@@ -12,8 +12,12 @@
     var path = typeof event.composedPath === 'function' ? event.composedPath() : [];
     for (var i = 0; i < path.length; i++) {
       var node = path[i];
-      if (node && node.nodeType === 1 && node.namespaceURI === html &&
-          (node.localName === 'a' || node.localName === 'area')) {
+      if (
+        node
+        && node.nodeType === 1
+        && node.namespaceURI === html
+        && (node.localName === 'a' || node.localName === 'area')
+      ) {
         return node;
       }
     }

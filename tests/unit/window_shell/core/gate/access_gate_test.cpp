@@ -28,7 +28,7 @@ class fake_access : public zs::command_access {
   const zs::resolved_scope* global_scope(std::string_view) const override { return nullptr; }
 };
 
-zs::own_origin gtk_origin() { return *zs::make_own_origin(zs::gtk_own_origin); }
+zs::own_origin gtk_origin() { return *zs::make_own_origin("zolvi://localhost"); }
 
 TEST(access_gate, refuses_plugin_commands_without_grant_and_passes_other_names) {
   fake_access access;

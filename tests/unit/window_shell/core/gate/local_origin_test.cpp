@@ -50,7 +50,7 @@ TEST(local_origin, pages_of_the_program_are_local_for_either_origin_form) {
 }
 
 TEST(local_origin, registered_protocols_are_local_by_their_first_host_label) {
-  auto own = zs::make_own_origin(zs::http_own_origin, {"tray"});
+  auto own = zs::make_own_origin("http://zolvi.localhost", {"tray"});
   ASSERT_TRUE(own.ok());
   auto judge = [&](const char* page) { return zs::decide_page_origin(access_fixture::parse(page), *own).is_local(); };
   EXPECT_TRUE(judge("http://tray.localhost/icon.png"));
@@ -64,7 +64,7 @@ TEST(local_origin, registered_protocols_are_local_by_their_first_host_label) {
 TEST(local_origin, own_origin_must_parse_and_name_a_host) {
   EXPECT_FALSE(zs::make_own_origin("not an address").ok());
   EXPECT_FALSE(zs::make_own_origin("zolvi:localhost").ok());
-  EXPECT_TRUE(zs::make_own_origin(zs::gtk_own_origin).ok());
+  EXPECT_TRUE(zs::make_own_origin("zolvi://localhost").ok());
 }
 
 }  // namespace
