@@ -62,7 +62,7 @@ const names core_members = {
 
 const plugin_source core_plugins[] = {
     source_of("core:app", core_plugin_default_description, zs::app_plugin_commands(),
-              {"allow-version", "allow-name", "allow-" + hyphenated(framework_version_command)}),
+              {"allow-version", "allow-name", "allow-" + hyphenated(zs::framework_version_command)}),
     source_of("core:event", core_plugin_default_description, zs::event_plugin_commands(),
               {"allow-listen", "allow-unlisten", "allow-emit", "allow-emit-to"}),
     {"core:image",
