@@ -30,7 +30,7 @@ class sized_thread {
 
  private:
   struct state;
-  static void* run(void* running);
+  static void* run(void* data);
   explicit sized_thread(state* running) : running_(running) {}
   state* running_;
 };
