@@ -11,6 +11,7 @@
 #include "window_shell/core/arguments/argument_error.hpp"
 #include "window_shell/core/arguments/found.hpp"
 #include "window_shell/core/base/ascii.hpp"
+#include "window_shell/core/gate/access_gate.hpp"
 #include "window_shell/core/gate/local_origin.hpp"
 #include "window_shell/core/opener/opener_address.hpp"
 #include "window_shell/core/opener/url_opener.hpp"
@@ -91,7 +92,7 @@ bool dispatch_launcher_command(zs::page_command_request request) {
   // The client key and the two commands are the launcher's own: pages that are
   // neither the program's nor the service's do not get them.
   if (!page_may_call_launcher(request.caller.app(), request.page_address)) {
-    answer(request, zs::page_command_answer::failure("Command " + name + " not allowed by ACL"));
+    answer(request, zs::page_command_answer::failure(zs::not_allowed_by_acl(name)));
     return true;
   }
   if (name == get_tauri_key_name) {

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "window_shell/core/app/texts.hpp"
+#include "window_shell/core/window_geometry/placement.hpp"
+#include "window_shell/core/window_geometry/window_functions.hpp"
 
 namespace zs::gtk {
 namespace {
@@ -125,7 +128,7 @@ result<bool> gtk_window_commands::is_resizable() {
 // GTK has no switch of its own for these two; the window keeps what it was built with.
 result<bool> gtk_window_commands::is_maximizable() {
   ZS_TRY(window, alive());
-  return built_settings().maximizable && gtk_window_get_resizable(*window);
+  return can_maximize(built_settings().maximizable, gtk_window_get_resizable(*window));
 }
 
 result<bool> gtk_window_commands::is_minimizable() {
@@ -190,15 +193,15 @@ result<std::optional<monitor_info>> gtk_window_commands::monitor_from_point(doub
   const int logical_x = int(std::floor(x / scale));
   const int logical_y = int(std::floor(y / scale));
   GdkDisplay* display = display_of(*window);
+  std::vector<monitor_area> monitors;
   for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
-    GdkMonitor* m = gdk_display_get_monitor(display, i);
     GdkRectangle area;
-    gdk_monitor_get_geometry(m, &area);
-    if (logical_x >= area.x && logical_x < area.x + area.width && logical_y >= area.y &&
-        logical_y < area.y + area.height)
-      return monitor_record(m);
+    gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &area);
+    monitors.push_back({.geometry = {area.x, area.y, area.width, area.height}});
   }
-  return std::optional<monitor_info>();
+  auto hit = monitor_at(monitors, {logical_x, logical_y});
+  if (!hit) return std::optional<monitor_info>();
+  return monitor_record(gdk_display_get_monitor(display, int(*hit)));
 }
 
 result<physical_position> gtk_window_commands::cursor_position() {
@@ -213,7 +216,7 @@ result<physical_position> gtk_window_commands::cursor_position() {
 
 status gtk_window_commands::internal_toggle_maximize() {
   ZS_TRY(window, alive());
-  if (gtk_window_get_resizable(*window) && built_settings().maximizable) {
+  if (can_maximize(built_settings().maximizable, gtk_window_get_resizable(*window))) {
     if (state_of(*window) & GDK_WINDOW_STATE_MAXIMIZED)
       gtk_window_unmaximize(*window);
     else
