@@ -35,10 +35,11 @@ void end_run(int code) {
   std::_Exit(code);
 }
 
-result<std::vector<window_settings>> read_windows(const std::vector<nlohmann::json>& options) {
+result<std::vector<window_settings>> read_windows(const std::vector<nlohmann::json>& options,
+                                                  std::string_view default_title) {
   std::vector<window_settings> windows;
   for (const auto& one : options) {
-    auto settings = read_window_settings(one);
+    auto settings = read_window_settings(one, default_title);
     if (!settings.ok()) {
       const auto label = one.is_object() ? one.value("label", std::string()) : std::string();
       return error{"window " + label + ": " + settings.failure().text};

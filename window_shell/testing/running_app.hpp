@@ -25,9 +25,11 @@ void write_record(const nlohmann::json& record);
 // the standard input, and waiting for them would never end.
 [[noreturn]] void end_run(int code);
 
-// Each window's options as window_settings, in order; fails with
-// "window LABEL: REASON" for the first one that cannot be read.
-result<std::vector<window_settings>> read_windows(const std::vector<nlohmann::json>& options);
+// Each window's options as window_settings, in order, a window that names no
+// title taking `default_title`; fails with "window LABEL: REASON" for the
+// first one that cannot be read.
+result<std::vector<window_settings>> read_windows(const std::vector<nlohmann::json>& options,
+                                                  std::string_view default_title);
 
 struct running_app {
   // Set the program's own handlers, plug-ins and hooks here before run.
@@ -39,7 +41,6 @@ struct running_app {
   [[noreturn]] void run(shell_config config, std::vector<window_settings> windows, backend& platform) &&;
 };
 
-// Fails when no page-call key can be drawn.
 result<running_app> new_running_app(std::shared_ptr<const page_script_source> page_scripts);
 
 }  // namespace zs::testing

@@ -1,5 +1,7 @@
 #include "window_shell/testing/test_backend.hpp"
 
+#include <random>
+
 #include "window_shell/core/app/window_record.hpp"
 
 namespace zs::testing {
@@ -72,6 +74,14 @@ class test_native_window final : public native_window {
 };
 
 test_backend::test_backend(std::string origin) : origin_(std::move(origin)) {}
+
+bool test_backend::device_random::fill(std::span<unsigned char> bytes) {
+  static std::mutex guard;
+  static std::random_device device;
+  std::lock_guard lock(guard);
+  for (auto& byte : bytes) byte = static_cast<unsigned char>(device());
+  return true;
+}
 test_backend::~test_backend() = default;
 
 status test_backend::init(backend_host& host, const backend_options&) {

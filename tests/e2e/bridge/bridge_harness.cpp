@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
       i += 2;
     }
   }
-  auto windows = zs::testing::read_windows(options);
+  auto windows = zs::testing::read_windows(options, zolvi::default_window_title);
   if (!windows.ok()) {
     std::fprintf(stderr, "%s\n", windows.failure().text.c_str());
     return 2;

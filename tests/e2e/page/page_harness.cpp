@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     if (std::string(argv[i]) == "--pages") pages = argv[++i];
   }
   const nlohmann::json main_window = {{"label", "main"}, {"url", "e2e/bridge.html"}};
-  auto windows = zs::testing::read_windows({main_window});
+  auto windows = zs::testing::read_windows({main_window}, zolvi::default_window_title);
   if (!windows.ok()) return 2;
 
   auto context = zolvi::build_app_context();
@@ -55,9 +55,8 @@ int main(int argc, char** argv) {
   zs::append_plugin(builder, std::make_unique<script_plugin>("dialog", std::string(zs::page_scripts::dialog_startup)));
   zs::append_plugin(builder, std::make_unique<script_plugin>("opener", std::string(zs::page_scripts::opener_startup)));
 
-  const std::string key = builder.page_call_key;
-  builder.page_messages = [key](const zs::app_window& webview, nlohmann::json request, zs::page_reply reply) {
-    const bool key_ok = request.value("key", std::string()) == key;
+  builder.page_messages = [](const zs::app_window& webview, nlohmann::json request, zs::page_reply reply) {
+    const bool key_ok = request.value("key", std::string()) == webview.app().page_call_key();
     request.erase("key");
     request["key_ok"] = key_ok;
     write_record({{"event", "page"}, {"label", webview.label()}, {"request", request}});

@@ -56,7 +56,7 @@ void command_loop(zs::app_handle app) {
     zs::detach_task(zs::spawn_task([app, verb, rest] {
       if (verb == "open") {
         auto options = nlohmann::json::parse(rest, nullptr, false);
-        auto settings = zs::read_window_settings(options);
+        auto settings = zs::read_window_settings(options, zolvi::default_window_title);
         if (!settings.ok()) return emit({{"event", "opened"}, {"error", settings.failure().text}});
         auto built = zs::build_window_from_settings(app, settings.value());
         if (!built.ok()) return emit({{"event", "opened"}, {"error", built.failure().text}});
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
       options.push_back(nlohmann::json::parse(arg, nullptr, false));
     }
   }
-  auto windows = zs::testing::read_windows(options);
+  auto windows = zs::testing::read_windows(options, zolvi::default_window_title);
   if (!windows.ok()) {
     std::fprintf(stderr, "bad window options: %s\n", windows.failure().text.c_str());
     return 2;

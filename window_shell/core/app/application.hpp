@@ -79,7 +79,7 @@ class application final : public backend_host, public std::enable_shared_from_th
   native_window* page_window_requested(window_record& opener, const page_window_request& request) override;
 
  private:
-  application(app_builder builder, std::unique_ptr<shell_config> config, backend& platform);
+  application(app_builder builder, std::unique_ptr<shell_config> config, backend& platform, std::string page_call_key);
   status create_native(const std::shared_ptr<window_record>& record, const zs::window_settings& settings,
                        native_window* related = nullptr);
   result<std::shared_ptr<window_record>> build_popup(window_record& opener, const std::string& address);

@@ -78,12 +78,12 @@ struct launcher {
     auto assembled = zolvi::assemble_launcher();
     EXPECT_TRUE(assembled.ok());
     zs::app_builder builder = std::move(assembled).value();
-    key = builder.page_call_key;
     builder.plugins.insert(builder.plugins.begin(), std::make_unique<recording_opener_plugin>(opener));
     auto built = zs::application::build(std::move(builder), zolvi::shell_config_of(zolvi::build_app_context()),
                                         *backend, {"com.zolvipc2.app", true});
     EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.failure().text);
     app = built.value();
+    key = app->page_call_key();
     backend->run([a = app] { a->start(); });
     backend->run_pending();
   }
