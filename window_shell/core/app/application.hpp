@@ -22,9 +22,10 @@ struct shell_config;
 struct window_settings;
 class window_page_rules;
 
-// Builds the application (the shell's built-in plug-ins, then the list in
-// order, each with its entry of the configuration's plug-in settings; the first
-// failure ends the build and is returned), runs the event loop on the calling
+// Builds the application (the page-call key drawn from the backend's
+// generator, then the shell's built-in plug-ins and the list in order, each
+// with its entry of the configuration's plug-in settings; the first failure
+// ends the build and is returned), runs the event loop on the calling
 // thread and, once it has started, builds the configuration's windows whose
 // `create` is true, runs prepare_assets and then the set-up hook, once. A
 // failure there writes text::setup_failed, ": " and the error to the standard
