@@ -6,6 +6,7 @@
 
 #include "context/access/launcher_capability.hpp"
 #include "context/app_context/app_context.hpp"
+#include "context/app_context/app_identifier.hpp"
 #include "context/app_context/unwrap.hpp"
 #include "context/assets/asset_table.hpp"
 #include "context/catalogue/permission_catalogue.hpp"
@@ -46,7 +47,7 @@ app_context build_app_context(const context_build_texts& texts) {
   app_identity identity;
   identity.product_name = "ZOLVI";
   identity.version = "1.0.0";
-  identity.identifier = "com.zolvipc2.app";
+  identity.identifier = app_identifier;
 
   // 2. The window list: only main.
   std::vector<zs::window_settings> windows;

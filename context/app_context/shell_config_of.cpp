@@ -6,8 +6,10 @@ namespace zolvi {
 
 zs::shell_config shell_config_of(app_context context) {
   zs::shell_config shell;
-  shell.identity.product_name = std::move(context.config.identity.product_name);
-  shell.identity.version = std::move(context.config.identity.version);
+  // The platform reports the application by its package record; the
+  // identity's product name and version carry the same texts, unread.
+  shell.identity.product_name = context.package.name;
+  shell.identity.version = context.package.version.to_string();
   shell.identity.identifier = std::move(context.config.identity.identifier);
   shell.names = {.scheme = "zolvi", .message_handler = "zolvi", .script_world = "zolvi-shell"};
   shell.default_window_title = default_window_title;
@@ -26,10 +28,11 @@ zs::shell_config shell_config_of(app_context context) {
   shell.assets = std::move(context.assets);
   shell.access = std::move(context.access);
   shell.plugin_scripts = std::move(context.plugin_scripts);
-  if (const auto& icon = context.standard_window_icon) {
-    auto rgba = icon->rgba();
-    shell.standard_window_icon = zs::shell_icon{icon->width(), icon->height(), {rgba.begin(), rgba.end()}};
-  }
+  // The shell borrows the icon's pixels for the whole run, as the context
+  // does: they lie in the program's static data. Pixels the context owned
+  // would go with it, so such an icon is not handed on.
+  if (const auto& icon = context.standard_window_icon; icon && icon->borrowed())
+    shell.standard_window_icon = zs::shell_icon{icon->width(), icon->height(), icon->rgba()};
   shell.remote_page_patterns = remote_page_patterns();
   shell.page_texts = launcher_page_texts();
   return shell;

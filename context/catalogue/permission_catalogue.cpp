@@ -43,22 +43,14 @@ std::string hyphenated(std::string_view command) {
   return text;
 }
 
-// What a plug-in's own command table publishes: its commands, in name order,
-// and the members of its default set, in the order of their positions,
-// followed by members that are not commands.
+// What a plug-in's own command table publishes: its commands, in name order;
+// its default set is written out here, member by member, in the set's own
+// order.
 plugin_source source_of(std::string_view key, std::string_view description, std::span<const zs::plugin_command> table,
-                        const names& extra_members = {}) {
-  plugin_source source{key, description, {}, {}};
-  std::vector<const zs::plugin_command*> members;
-  for (const zs::plugin_command& command : table) {
-    source.commands.push_back(command.name);
-    if (command.default_position > 0) members.push_back(&command);
-  }
+                        std::vector<std::string> default_members) {
+  plugin_source source{key, description, {}, std::move(default_members)};
+  for (const zs::plugin_command& command : table) source.commands.push_back(command.name);
   std::sort(source.commands.begin(), source.commands.end());
-  std::stable_sort(members.begin(), members.end(),
-                   [](const auto* a, const auto* b) { return a->default_position < b->default_position; });
-  for (const auto* member : members) source.default_members.push_back("allow-" + hyphenated(member->name));
-  for (std::string_view extra : extra_members) source.default_members.emplace_back(extra);
   return source;
 }
 
@@ -70,8 +62,10 @@ const names core_members = {
 };
 
 const plugin_source core_plugins[] = {
-    source_of("core:app", core_plugin_default_description, zs::app_plugin_commands()),
-    source_of("core:event", core_plugin_default_description, zs::event_plugin_commands()),
+    source_of("core:app", core_plugin_default_description, zs::app_plugin_commands(),
+              {"allow-version", "allow-name", "allow-" + hyphenated(framework_version_command)}),
+    source_of("core:event", core_plugin_default_description, zs::event_plugin_commands(),
+              {"allow-listen", "allow-unlisten", "allow-emit", "allow-emit-to"}),
     {"core:image",
      core_plugin_default_description,
      {"from_bytes", "from_path", "new", "rgba", "size"},
@@ -122,7 +116,9 @@ const plugin_source core_plugins[] = {
       "allow-is-checked",
       "allow-set-checked",
       "allow-set-icon"}},
-    source_of("core:path", core_plugin_default_description, zs::path_plugin_commands()),
+    source_of("core:path", core_plugin_default_description, zs::path_plugin_commands(),
+              {"allow-resolve-directory", "allow-resolve", "allow-normalize", "allow-join", "allow-dirname",
+               "allow-extname", "allow-basename", "allow-is-absolute"}),
     {"core:resources", core_plugin_default_description, {"close"}, {"allow-close"}},
     {"core:tray",
      core_plugin_default_description,
@@ -131,29 +127,59 @@ const plugin_source core_plugins[] = {
      {"allow-new", "allow-get-by-id", "allow-remove-by-id", "allow-set-icon", "allow-set-menu", "allow-set-tooltip",
       "allow-set-title", "allow-set-visible", "allow-set-temp-dir-path", "allow-set-icon-as-template",
       "allow-set-show-menu-on-left-click"}},
-    source_of("core:webview", core_plugin_default_description, zs::webview_plugin_commands()),
-    source_of("core:window", core_plugin_default_description, zs::window_plugin_commands()),
+    source_of(
+        "core:webview", core_plugin_default_description, zs::webview_plugin_commands(),
+        {"allow-get-all-webviews", "allow-webview-position", "allow-webview-size", "allow-internal-toggle-devtools"}),
+    // Apart from the last, these only read a window's or a monitor's state.
+    source_of("core:window", core_plugin_default_description, zs::window_plugin_commands(),
+              {"allow-get-all-windows",
+               "allow-scale-factor",
+               "allow-inner-position",
+               "allow-outer-position",
+               "allow-inner-size",
+               "allow-outer-size",
+               "allow-is-fullscreen",
+               "allow-is-minimized",
+               "allow-is-maximized",
+               "allow-is-focused",
+               "allow-is-decorated",
+               "allow-is-resizable",
+               "allow-is-maximizable",
+               "allow-is-minimizable",
+               "allow-is-closable",
+               "allow-is-visible",
+               "allow-is-enabled",
+               "allow-title",
+               "allow-current-monitor",
+               "allow-primary-monitor",
+               "allow-monitor-from-point",
+               "allow-available-monitors",
+               "allow-cursor-position",
+               "allow-theme",
+               "allow-internal-toggle-maximize"}),
 };
 
-const plugin_source dialog_plugin =
-    source_of("dialog",
-              "This permission set configures the types of dialogs\navailable from the dialog plugin.\n\n"
-              "#### Granted Permissions\n\nAll dialog types are enabled.\n\n\n",
-              zs::dialog_plugin_commands());
+const plugin_source dialog_plugin = source_of(
+    "dialog",
+    "This permission set configures the types of dialogs\navailable from the dialog plugin.\n\n"
+    "#### Granted Permissions\n\nAll dialog types are enabled.\n\n\n",
+    zs::dialog_plugin_commands(), {"allow-ask", "allow-confirm", "allow-message", "allow-save", "allow-open"});
 
 const plugin_source opener_plugin =
     source_of("opener",
               "This permission set allows opening `mailto:`, `tel:`, `https://` and `http://` urls using "
               "their default application\nas well as reveal file in directories using default file "
               "explorer",
-              zs::opener_plugin_commands(), {"allow-default-urls"});
+              zs::opener_plugin_commands(), {"allow-open-url", "allow-reveal-item-in-dir", "allow-default-urls"});
 
 const plugin_source os_plugin =
     source_of("os",
               "This permission set configures which\noperating system information are available\nto "
               "gather from the frontend.\n\n#### Granted Permissions\n\nAll information except the host "
               "name are available.\n\n",
-              zs::os_plugin_commands());
+              zs::os_plugin_commands(),
+              {"allow-arch", "allow-exe-extension", "allow-family", "allow-locale", "allow-os-type", "allow-platform",
+               "allow-version"});
 
 template <class Members>
 permission_set default_set(std::string_view description, const Members& members) {

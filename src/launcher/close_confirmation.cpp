@@ -1,6 +1,9 @@
-#include <cstdio>
+#include "src/launcher/close_confirmation.hpp"
 
-#include "src/launcher/launcher.hpp"
+#include <cstdio>
+#include <stdexcept>
+
+#include "src/launcher/print_line.hpp"
 #include "window_shell/core/app/task_runtime.hpp"
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/dialog/message_dialog.hpp"

@@ -1,7 +1,10 @@
+#include "src/launcher/page_commands.hpp"
+
 #include <cstdio>
+#include <optional>
 #include <vector>
 
-#include "src/launcher/launcher.hpp"
+#include "src/launcher/print_line.hpp"
 #include "window_shell/core/app/task_runtime.hpp"
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/app/window_builder.hpp"
@@ -81,7 +84,7 @@ bool page_may_call_launcher(const zs::app_handle& app, std::string_view page_add
   return false;
 }
 
-bool dispatch_command(zs::page_command_request request) {
+bool dispatch_launcher_command(zs::page_command_request request) {
   const std::string& name = request.command_name;
   bool known = name == get_tauri_key_name || name == open_window_name || name == open_default_brower_name;
   if (!known) return false;
@@ -124,12 +127,19 @@ void open_window(zs::page_command_request request) {
   for (std::size_t i = 0; i < 3; ++i) {
     auto text = take_string_arg(request, keys[i], open_window_name);
     if (!text.ok()) return answer(request, zs::page_command_answer::failure(text.failure().text));
-    if (auto fault = window_text_fault(keys[i], *text, app))
-      return answer(request,
-                    zs::page_command_answer::failure(zs::argument_error_text(keys[i], open_window_name, *fault)));
     texts[i] = std::move(*text);
   }
   auto& [label, url, title] = texts;
+  // A text the window settings refuse is refused before anything is done.
+  // A label always counts (no open window has one outside its limits); the
+  // address and the title only when a window is to be built, since an open
+  // window is brought forward whatever the call says of them.
+  auto refused = [&](std::size_t i) -> std::optional<zs::page_command_answer> {
+    auto fault = window_text_fault(keys[i], texts[i], app);
+    if (!fault) return std::nullopt;
+    return zs::page_command_answer::failure(zs::argument_error_text(keys[i], open_window_name, *fault));
+  };
+  if (auto answered = refused(0)) return answer(request, std::move(*answered));
 
   if (auto window = zs::find_window_by_label(app, label)) {
     if (auto restored = zs::restore_window(*window); !restored.ok()) {
@@ -140,6 +150,8 @@ void open_window(zs::page_command_request request) {
     }
     print_line("窗口已经打开 " + label);
   } else {
+    for (std::size_t i : {1, 2})
+      if (auto answered = refused(i)) return answer(request, std::move(*answered));
     print_line("--------- window not found");
     zs::window_builder builder = zs::new_window_builder(app, std::move(label), std::move(url));
     zs::set_window_title(builder, std::move(title));

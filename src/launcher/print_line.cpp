@@ -1,7 +1,7 @@
+#include "src/launcher/print_line.hpp"
+
 #include <cstdio>
 #include <mutex>
-
-#include "src/launcher/launcher.hpp"
 
 namespace zolvi {
 

@@ -1,12 +1,13 @@
-#include <pthread.h>
+#include "src/launcher/run_launcher.hpp"
 
 #include <cstdio>
-#include <cstring>
+#include <future>
 #include <optional>
 #include <string>
 
-#include "context/app_context/app_context.hpp"
-#include "src/launcher/launcher.hpp"
+#include "src/launcher/close_confirmation.hpp"
+#include "src/launcher/close_flag.hpp"
+#include "src/launcher/page_commands.hpp"
 #include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/texts.hpp"
@@ -21,26 +22,31 @@ namespace {
 constexpr std::size_t context_stack_size = 8 * 1024 * 1024;
 constexpr const char* context_thread_name = "zolvi-context";
 
-struct context_job {
-  std::optional<app_context> context;
-  std::string failure;
-};
-
-void* build_context_thread(void* data) {
-  auto* job = static_cast<context_job*>(data);
-  pthread_setname_np(pthread_self(), context_thread_name);
-  try {
-    job->context.emplace(build_app_context());
-  } catch (const std::exception& failure) {
-    job->failure = std::string("thread '") + context_thread_name + "' failed: " + failure.what();
-  }
-  return nullptr;
-}
-
 [[noreturn]] void end_process(int code) {
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(code);
+}
+
+[[noreturn]] void fail_start(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  end_process(101);
+}
+
+// Builds the context on a thread of its own with a stack of its own size, and
+// waits for it: the value, or the failure's text from that thread.
+app_context build_context_on_its_thread(const start_up_pieces& pieces) {
+  std::packaged_task<app_context()> job(pieces.build_context);
+  std::future<app_context> built = job.get_future();
+  auto thread = pieces.start_thread(context_thread_name, context_stack_size, [&job] { job(); });
+  if (!thread.ok()) fail_start("unable to create thread with 8MiB stack: " + thread.failure().text);
+  thread->join();
+  try {
+    return built.get();
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "thread '%s' failed: %s\n", context_thread_name, failure.what());
+    fail_start("the generated application context failed during creation");
+  }
 }
 
 }  // namespace
@@ -54,41 +60,16 @@ zs::result<zs::app_builder> assemble_launcher() {
   zs::add_window_event_handler(builder, &handle_window_event);
   zs::set_setup_hook(builder, &register_close_flag);
   zs::append_plugin(builder, zs::init_opener_plugin(true));
-  zs::set_page_command_handler(builder, &dispatch_command);
+  zs::set_page_command_handler(builder, &dispatch_launcher_command);
   return builder;
 }
 
-int run_launcher(zs::backend& platform) {
+void run_launcher(zs::backend& platform, const start_up_pieces& pieces) {
   auto builder = assemble_launcher();
-  if (!builder.ok()) {
-    std::fprintf(stderr, "%s\n", builder.failure().text.c_str());
-    end_process(101);
-  }
-
-  context_job job;
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, context_stack_size);
-  pthread_t thread;
-  int started = pthread_create(&thread, &attributes, &build_context_thread, &job);
-  pthread_attr_destroy(&attributes);
-  if (started != 0) {
-    std::fprintf(stderr, "unable to create thread with 8MiB stack: %s\n", std::strerror(started));
-    end_process(101);
-  }
-  pthread_join(thread, nullptr);
-  if (!job.context) {
-    std::fprintf(stderr, "%s\n", job.failure.c_str());
-    std::fprintf(stderr, "the generated application context failed during creation\n");
-    end_process(101);
-  }
-
-  auto run = zs::run_application(std::move(builder).value(), shell_config_of(std::move(*job.context)), platform);
-  if (!run.ok()) {
-    std::fprintf(stderr, "%.*s: %s\n", int(zs::text::run_failed.size()), zs::text::run_failed.data(),
-                 run.failure().text.c_str());
-    end_process(101);
-  }
+  if (!builder.ok()) fail_start(builder.failure().text);
+  app_context context = build_context_on_its_thread(pieces);
+  auto run = zs::run_application(std::move(builder).value(), shell_config_of(std::move(context)), platform);
+  if (!run.ok()) fail_start(std::string(zs::text::run_failed) + ": " + run.failure().text);
   end_process(run.value());
 }
 

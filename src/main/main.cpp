@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <exception>
 
+#include "context/app_context/app_identifier.hpp"
 #include "src/guard/instance_guard.hpp"
-#include "src/launcher/launcher.hpp"
+#include "src/launcher/run_launcher.hpp"
 #include "window_shell/gtk/gtk_backend.hpp"
 
 namespace {
@@ -26,13 +27,14 @@ int start_runtime(void (*main_function)(), int, char**) {
 }
 
 void launcher_entry() {
-  auto guard = zolvi::create_instance_guard(zolvi::guard_name);
+  auto guard = zolvi::create_instance_guard(zolvi::app_identifier);
   if (!guard.ok()) throw std::runtime_error(zolvi::instance_guard_failure_text(guard.failure()));
   if (!zolvi::is_first_instance(*guard)) return;
   // The platform is chosen here; the launcher sees only the backend interface.
+  // The process ends inside run_launcher, and the system lets go of the guard
+  // with it.
   auto platform = zs::gtk::make_gtk_backend();
   zolvi::run_launcher(*platform);
-  zolvi::release_instance_guard(*guard);
 }
 
 // A copy started with a standard stream closed would give that number to the

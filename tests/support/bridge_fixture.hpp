@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ struct fixture {
   }
 
   nlohmann::json message(const std::string& cmd, nlohmann::json payload = nlohmann::json::object()) const {
-    return test_app::page_message(key, cmd, std::move(payload));
+    return test_app::page_message(cmd, std::move(payload));
   }
 
   // Posts from the window's page and returns the answers that arrived for it.
@@ -51,6 +52,23 @@ struct fixture {
     const auto all = backend->replies();
     for (auto i = before; i < all.size(); ++i) answers.push_back(all[i].second);
     return answers;
+  }
+
+  // A message text as the shell's script sends it: this run's key, the token
+  // of the page the window shows now, then the call's JSON text.
+  std::string framed(std::string_view call, const std::string& label = "main") const {
+    return key + backend->window(label)->load_token + std::string(call);
+  }
+
+  // Sends a message text as it is and returns the reply texts that arrived for it.
+  std::vector<std::string> send(std::string_view text, const std::string& label = "main") {
+    const auto before = backend->reply_texts().size();
+    backend->page_send(label, text);
+    backend->run_pending();
+    std::vector<std::string> texts;
+    const auto all = backend->reply_texts();
+    for (auto i = before; i < all.size(); ++i) texts.push_back(all[i].second);
+    return texts;
   }
 
   // The one answer of a call; fails the test when there is not exactly one.

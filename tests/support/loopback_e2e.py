@@ -1,12 +1,30 @@
-"""What the web-view end-to-end tests share: a throwaway certificate
-authority, an https file server on loopback, and an X server of their own."""
+"""What the web-view end-to-end tests share: the harness's command line, a
+throwaway certificate authority, an https file server on loopback, and an X
+server of their own."""
+import argparse
 import functools
 import http.server
+import json
 import os
 import ssl
 import subprocess
 import threading
 import time
+
+
+def harness_parser():
+    """The command line every harness driver takes: the harness program and
+    the folder of its test pages. Drivers add their own options to it."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--harness", required=True)
+    parser.add_argument("--pages", required=True)
+    return parser
+
+
+def window(label, url, **options):
+    """The harness arguments that open one window: its options as one JSON
+    object, in the window settings' own names."""
+    return ["--window", json.dumps(dict(label=label, url=url, **options), ensure_ascii=False)]
 
 
 def make_certificates(folder, authority_name):

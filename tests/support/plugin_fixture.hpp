@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/test_app.hpp"
+#include "tests/support/text_of.hpp"
 #include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/bridge/command_bridge.hpp"
@@ -125,7 +126,7 @@ struct fixture {
   }
 
   nlohmann::json message(const std::string& cmd, nlohmann::json payload = nlohmann::json::object()) const {
-    return test_app::page_message(key, cmd, std::move(payload));
+    return test_app::page_message(cmd, std::move(payload));
   }
 
   std::size_t reply_count() const { return backend->replies().size(); }
@@ -167,8 +168,7 @@ struct fixture {
     auto slot = std::make_shared<zs::answer_slot>();
     std::mutex mutex;
     std::optional<zs::page_command_answer> answer;
-    slot->responder = [&](zs::page_command_answer a, const zs::app_window&, const std::string&, std::uint32_t,
-                          std::uint32_t) {
+    slot->responder = [&](zs::page_command_answer a) {
       std::lock_guard lock(mutex);
       answer = std::move(a);
     };
@@ -190,8 +190,6 @@ struct fixture {
   }
 };
 
-inline std::string text_of(const zs::page_command_answer& answer) {
-  return answer.body.is_string() ? answer.body.get<std::string>() : answer.body.dump();
-}
+using test_support::text_of;
 
 }  // namespace plugins_test

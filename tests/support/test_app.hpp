@@ -25,13 +25,12 @@ inline std::shared_ptr<zs::application> start(zs::app_builder builder, zs::testi
   return app;
 }
 
-// A page call as the transport hands it to the router, with reply ids 11 and 12.
-inline nlohmann::json page_message(const std::string& key, const std::string& cmd,
-                                   nlohmann::json payload = nlohmann::json::object()) {
+// A page call as the page's half of the transport writes it, with reply ids
+// 11 and 12 (the backend's page_post sends it with the key and the token).
+inline nlohmann::json page_message(const std::string& cmd, nlohmann::json payload = nlohmann::json::object()) {
   return {{"cmd", cmd},   {"callback", 11},
           {"error", 12},  {"payload", std::move(payload)},
-          {"raw", false}, {"headers", nlohmann::json::object()},
-          {"key", key}};
+          {"raw", false}, {"headers", nlohmann::json::object()}};
 }
 
 }  // namespace test_app

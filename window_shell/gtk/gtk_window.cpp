@@ -2,13 +2,16 @@
 
 #include <gtk/gtk.h>
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <vector>
 
-#include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/window_record.hpp"
-#include "window_shell/core/bridge/page_message.hpp"
+#include "window_shell/core/bridge/page_channel.hpp"
+#include "window_shell/core/window_geometry/placement.hpp"
+#include "window_shell/core/window_geometry/window_functions.hpp"
+#include "window_shell/core/window_geometry/zoom_keys.hpp"
 #include "window_shell/core/window_settings/window_limits.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
 #include "window_shell/gtk/cookie_policy.hpp"
@@ -30,12 +33,15 @@ constexpr const char* record_key = "zs-window-record";
 
 using user_script = glib_owned<WebKitUserScript, webkit_user_script_unref>;
 
+zs::screen_rectangle rectangle_of(const GdkRectangle& r) { return {r.x, r.y, r.width, r.height}; }
+
 GdkRGBA to_gdk(const zs::rgba_color& c) {
   return GdkRGBA{c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
 }
 
-// A page's reply waiting for its answer. The WebKit objects belong to the
-// loop thread, so they are let go there whichever thread drops the last copy.
+// A page's reply waiting for its answer's text. The WebKit objects belong to
+// the loop thread, so they are let go there whichever thread drops the last
+// copy.
 //
 // Calls come as JSON text and the reply goes back the same way: a text
 // crosses between the web process and this one far more cheaply than an
@@ -61,13 +67,7 @@ class pending_reply {
         h, [](gpointer data) { delete static_cast<held*>(data); });
   }
   // Loop thread.
-  void send(const page_command_answer& answer) {
-    if (sent_) return;
-    sent_ = true;
-    const nlohmann::json body = {{"ok", answer.ok}, {"body", answer.body}};
-    // Texts the host made from outside bytes may hold invalid UTF-8; they go
-    // out with U+FFFD rather than failing the answer.
-    const std::string text = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  void send(const std::string& text) {
     gobject_ptr<JSCValue> value(jsc_value_new_string(context_, text.c_str()));
     webkit_script_message_reply_return_value(reply_, value.get());
   }
@@ -75,14 +75,13 @@ class pending_reply {
  private:
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
-  bool sent_ = false;
 };
 
 class gtk_native_window final : public native_window, public page_channel_member {
  public:
   gtk_native_window(backend_host& host, backend& owner, const shell_names& names, window_record& record,
                     const window_spec& spec)
-      : host_(host), owner_(owner), names_(names), record_(record), credentials_(spec.page_call_key, record.label) {}
+      : host_(host), owner_(owner), names_(names), record_(record), channel_(host, record, spec.page_call_key) {}
 
   ~gtk_native_window() override {
     if (window_ && !destroyed_) {
@@ -91,165 +90,19 @@ class gtk_native_window final : public native_window, public page_channel_member
     }
   }
 
+  // The order of work: the web view, the window around it, the signals of
+  // both, then the window's place and the first page (a popup's page WebKit
+  // loads itself).
   result<std::unique_ptr<native_window>> build(const window_spec& spec, WebKitWebContext* context,
                                                std::unique_ptr<gtk_native_window> self) {
-    const auto& s = *spec.settings;
-    settings_ = s;
+    settings_ = *spec.settings;
     auto* opener = static_cast<gtk_native_window*>(spec.related);
-
-    gobject_ptr<WebKitUserContentManager> content(webkit_user_content_manager_new());
-    for (const auto& source : spec.startup_scripts) {
-      user_script script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-      webkit_user_content_manager_add_script(content.get(), script.get());
-    }
-    for (const auto& source : spec.shell_world_scripts) {
-      user_script script(webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, shell_world(),
-                                                          nullptr, nullptr));
-      webkit_user_content_manager_add_script(content.get(), script.get());
-    }
-    // A popup's web view takes its opener's user content, whatever it is
-    // given: it joins its opener's channels.
-    channels_ = opener ? opener->channels_ : page_channels::open(content.get(), handler_name(), shell_world());
-    printing_ = std::make_unique<page_printing>(content.get(), record_.label, handler_name() + std::string("_print"));
-
-    gobject_ptr<WebKitSettings> web_settings(webkit_settings_new());
-    if (s.user_agent) webkit_settings_set_user_agent(web_settings.get(), s.user_agent->c_str());
-    if (s.devtools) webkit_settings_set_enable_developer_extras(web_settings.get(), *s.devtools);
-    // Without a GPU the GL path is a software rasteriser: drawing on the
-    // processor directly is faster and smaller.
-    if (software_rendering_only())
-      webkit_settings_set_hardware_acceleration_policy(web_settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    // WebKit's own rule, as a browser's: a script opens a window only from a user's gesture.
-    webkit_settings_set_javascript_can_open_windows_automatically(web_settings.get(), FALSE);
-
-    auto* view_object =
-        opener ? G_OBJECT(new_related_view(opener->view_))
-               : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content.get(),
-                              "settings", web_settings.get(), "is-ephemeral", gboolean(s.incognito), nullptr);
-    view_ = WEBKIT_WEB_VIEW(view_object);
-    g_object_set_data(G_OBJECT(view_), record_key, &record_);
-    attach_page_services(view_);
-    channels_->join(view_, *this);
-    recovery_ = std::make_unique<web_process_recovery>(view_, record_.label);
-    printing_->attach(view_);
-    printing_->route_page_prints([this] { print_page_in_front(); });
-    drop_ = std::make_unique<file_drop>(view_);
-    failures_ = std::make_unique<load_failure_pages>(view_);
-    g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
-    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_ended), this);
-    watch_new_windows(view_, host_, [](native_window& made) { return static_cast<gtk_native_window&>(made).view_; });
-    // A private window's view has a cookie jar of its own.
-    if (s.incognito)
-      apply_cookie_policy(
-          webkit_website_data_manager_get_cookie_manager(webkit_web_view_get_website_data_manager(view_)));
-    if (s.incognito && s.proxy_url) {
-      WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(s.proxy_url->c_str(), nullptr);
-      webkit_website_data_manager_set_network_proxy_settings(webkit_web_view_get_website_data_manager(view_),
-                                                             WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
-      webkit_network_proxy_settings_free(proxy);
-    }
-    if (s.transparent) {
-      GdkRGBA clear{0, 0, 0, 0};
-      webkit_web_view_set_background_color(view_, &clear);
-    } else if (s.background_color) {
-      auto color = to_gdk(*s.background_color);
-      webkit_web_view_set_background_color(view_, &color);
-    }
-
-    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    auto* window = GTK_WINDOW(window_);
-    if (s.window_classname) {
-      G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-      gtk_window_set_wmclass(window, s.window_classname->c_str(), s.window_classname->c_str());
-      G_GNUC_END_IGNORE_DEPRECATIONS
-    }
-    gtk_window_set_title(window, s.title.c_str());
-    const int width = static_cast<int>(std::lround(s.width));
-    const int height = static_cast<int>(std::lround(s.height));
-    gtk_window_set_default_size(window, width, height);
-    if (!s.resizable) {
-      // A window that may not be resized takes its content's requested size.
-      gtk_widget_set_size_request(GTK_WIDGET(view_), width, height);
-    }
-    gtk_window_set_resizable(window, s.resizable);
-    apply_size_limits(s);
-    gtk_window_set_deletable(window, s.closable);
-    gtk_window_set_decorated(window, s.decorations);
-    gtk_window_set_keep_above(window, s.always_on_top);
-    gtk_window_set_keep_below(window, s.always_on_bottom && !s.always_on_top);
-    gtk_window_set_skip_taskbar_hint(window, s.skip_taskbar);
-    gtk_window_set_skip_pager_hint(window, s.skip_taskbar);
-    if (s.visible_on_all_workspaces) gtk_window_stick(window);
-    gtk_window_set_focus_on_map(window, s.focus);
-    gtk_window_set_accept_focus(window, TRUE);
-    if (s.transparent) {
-      if (auto* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window_)))
-        gtk_widget_set_visual(window_, visual);
-      gtk_widget_set_app_paintable(window_, TRUE);
-    } else if (s.background_color) {
-      gobject_ptr<GtkCssProvider> css(gtk_css_provider_new());
-      const auto& c = *s.background_color;
-      const std::string rule = "window { background-color: rgba(" + std::to_string(c.red) + "," +
-                               std::to_string(c.green) + "," + std::to_string(c.blue) + "," +
-                               std::to_string(c.alpha / 255.0) + "); }";
-      gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
-      gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(css.get()),
-                                     GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    }
-    if (s.theme) {
-      // GTK 3 chooses light or dark per screen, not per window.
-      g_object_set(gtk_settings_get_for_screen(gtk_widget_get_screen(window_)), "gtk-application-prefer-dark-theme",
-                   gboolean(*s.theme == zs::window_theme::dark), nullptr);
-    }
-    if (spec.parent) {
-      auto* parent = static_cast<gtk_native_window*>(spec.parent);
-      gtk_window_set_transient_for(window, GTK_WINDOW(parent->window_));
-    }
-    if (spec.icon.rgba && spec.icon.width && spec.icon.height) {
-      // The pixels are static data of the program: used in place.
-      gobject_ptr<GdkPixbuf> icon(gdk_pixbuf_new_from_data(spec.icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8,
-                                                           int(spec.icon.width), int(spec.icon.height),
-                                                           int(spec.icon.width) * 4, nullptr, nullptr));
-      gtk_window_set_icon(window, icon.get());
-    }
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-    if (!s.drag_drop_enabled) gtk_drag_dest_unset(GTK_WIDGET(view_));
-
-    g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
-    g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
-    g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus_in), this);
-    g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_out), this);
-    g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
-    g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state), this);
-    g_signal_connect(window_, "realize", G_CALLBACK(on_realize), this);
-    g_signal_connect(window_, "map-event", G_CALLBACK(on_map), this);
-    if (s.zoom_hotkeys_enabled) g_signal_connect(window_, "key-press-event", G_CALLBACK(on_key), this);
-
-    place(width, height, /*outer_width=*/width, /*outer_height=*/height);
-    if (s.maximized) gtk_window_maximize(window);
-    if (s.fullscreen) gtk_window_fullscreen(window);
-
-    gtk_widget_show(GTK_WIDGET(view_));
-    if (opener) {
-      // WebKit loads the popup's page itself and says when to show it.
-      run_popup(window, view_, GTK_WINDOW(opener->window_),
-                [&host = host_, &owner = owner_, record = std::weak_ptr<window_record>(record_.shared_from_this())] {
-                  owner.post([&host, record] {
-                    if (auto closing = record.lock(); closing && closing->native) host.native_close_requested(*closing);
-                  });
-                });
-      return std::unique_ptr<native_window>(std::move(self));
-    }
-    webkit_web_view_load_uri(view_, spec.first_address.c_str());
-    if (s.visible) {
-      gtk_widget_show(window_);
-      if (s.focus) {
-        gtk_window_present(window);
-        gtk_widget_grab_focus(GTK_WIDGET(view_));
-      }
-    }
+    create_web_view(spec, context, opener);
+    apply_web_view_settings();
+    create_window();
+    apply_window_settings(spec);
+    connect_signals();
+    place_and_show(spec, opener);
     return std::unique_ptr<native_window>(std::move(self));
   }
 
@@ -292,6 +145,191 @@ class gtk_native_window final : public native_window, public page_channel_member
   const char* handler_name() const { return names_.message_handler.c_str(); }
   const char* shell_world() const { return names_.script_world.c_str(); }
 
+  // The user content (the page scripts and the shell's channel), the web
+  // view's own settings, the view and the page services WebKitGTK lacks.
+  void create_web_view(const window_spec& spec, WebKitWebContext* context, gtk_native_window* opener) {
+    const auto& s = settings_;
+    gobject_ptr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+    for (const auto& source : spec.startup_scripts) {
+      user_script script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+      webkit_user_content_manager_add_script(content.get(), script.get());
+    }
+    for (const auto& source : spec.shell_world_scripts) {
+      user_script script(webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, shell_world(),
+                                                          nullptr, nullptr));
+      webkit_user_content_manager_add_script(content.get(), script.get());
+    }
+    // A popup's web view takes its opener's user content, whatever it is
+    // given: it joins its opener's channels.
+    channels_ = opener ? opener->channels_ : page_channels::open(content.get(), handler_name(), shell_world());
+    printing_ = std::make_unique<page_printing>(content.get(), record_.label, handler_name() + std::string("_print"));
+
+    gobject_ptr<WebKitSettings> web_settings(webkit_settings_new());
+    if (s.user_agent) webkit_settings_set_user_agent(web_settings.get(), s.user_agent->c_str());
+    if (s.devtools) webkit_settings_set_enable_developer_extras(web_settings.get(), *s.devtools);
+    // Without a GPU the GL path is a software rasteriser: drawing on the
+    // processor directly is faster and smaller.
+    if (software_rendering_only())
+      webkit_settings_set_hardware_acceleration_policy(web_settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // WebKit's own rule, as a browser's: a script opens a window only from a user's gesture.
+    webkit_settings_set_javascript_can_open_windows_automatically(web_settings.get(), FALSE);
+
+    auto* view_object =
+        opener ? G_OBJECT(new_related_view(opener->view_))
+               : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content.get(),
+                              "settings", web_settings.get(), "is-ephemeral", gboolean(s.incognito), nullptr);
+    view_ = WEBKIT_WEB_VIEW(view_object);
+    g_object_set_data(G_OBJECT(view_), record_key, &record_);
+    attach_page_services(view_);
+    channels_->join(view_, *this);
+    recovery_ = std::make_unique<web_process_recovery>(view_, record_.label);
+    printing_->attach(view_);
+    printing_->route_page_prints([this] { print_page_in_front(); });
+    drop_ = std::make_unique<file_drop>(view_);
+    failures_ = std::make_unique<load_failure_pages>(view_);
+  }
+
+  // The cookie jar and proxy of a private window, and the view's background.
+  void apply_web_view_settings() {
+    const auto& s = settings_;
+    // A private window's view has a cookie jar of its own.
+    if (s.incognito)
+      apply_cookie_policy(
+          webkit_website_data_manager_get_cookie_manager(webkit_web_view_get_website_data_manager(view_)));
+    if (s.incognito && s.proxy_url) {
+      WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(s.proxy_url->c_str(), nullptr);
+      webkit_website_data_manager_set_network_proxy_settings(webkit_web_view_get_website_data_manager(view_),
+                                                             WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+      webkit_network_proxy_settings_free(proxy);
+    }
+    if (s.transparent) {
+      GdkRGBA clear{0, 0, 0, 0};
+      webkit_web_view_set_background_color(view_, &clear);
+    } else if (s.background_color) {
+      auto color = to_gdk(*s.background_color);
+      webkit_web_view_set_background_color(view_, &color);
+    }
+  }
+
+  void create_window() {
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    if (settings_.window_classname) {
+      G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+      gtk_window_set_wmclass(GTK_WINDOW(window_), settings_.window_classname->c_str(),
+                             settings_.window_classname->c_str());
+      G_GNUC_END_IGNORE_DEPRECATIONS
+    }
+  }
+
+  // Title, size and its limits, what the window manager offers, the look, the
+  // owner and the icon; then the web view goes in.
+  void apply_window_settings(const window_spec& spec) {
+    const auto& s = settings_;
+    auto* window = GTK_WINDOW(window_);
+    gtk_window_set_title(window, s.title.c_str());
+    const auto size = zs::inner_size_of(s);
+    gtk_window_set_default_size(window, size.width, size.height);
+    if (!s.resizable) {
+      // A window that may not be resized takes its content's requested size.
+      gtk_widget_set_size_request(GTK_WIDGET(view_), size.width, size.height);
+    }
+    gtk_window_set_resizable(window, s.resizable);
+    apply_size_limits(s);
+    gtk_window_set_deletable(window, s.closable);
+    gtk_window_set_decorated(window, s.decorations);
+    gtk_window_set_keep_above(window, s.always_on_top);
+    gtk_window_set_keep_below(window, s.always_on_bottom && !s.always_on_top);
+    gtk_window_set_skip_taskbar_hint(window, s.skip_taskbar);
+    gtk_window_set_skip_pager_hint(window, s.skip_taskbar);
+    if (s.visible_on_all_workspaces) gtk_window_stick(window);
+    gtk_window_set_focus_on_map(window, s.focus);
+    gtk_window_set_accept_focus(window, TRUE);
+    apply_window_look(s);
+    if (spec.parent) {
+      auto* parent = static_cast<gtk_native_window*>(spec.parent);
+      gtk_window_set_transient_for(window, GTK_WINDOW(parent->window_));
+    }
+    if (spec.icon.rgba && spec.icon.width && spec.icon.height) {
+      // The pixels are static data of the program: used in place.
+      gobject_ptr<GdkPixbuf> icon(gdk_pixbuf_new_from_data(spec.icon.rgba, GDK_COLORSPACE_RGB, TRUE, 8,
+                                                           int(spec.icon.width), int(spec.icon.height),
+                                                           int(spec.icon.width) * 4, nullptr, nullptr));
+      gtk_window_set_icon(window, icon.get());
+    }
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    if (!s.drag_drop_enabled) gtk_drag_dest_unset(GTK_WIDGET(view_));
+  }
+
+  // Transparency or the background colour, and the theme.
+  void apply_window_look(const zs::window_settings& s) {
+    if (s.transparent) {
+      if (auto* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window_)))
+        gtk_widget_set_visual(window_, visual);
+      gtk_widget_set_app_paintable(window_, TRUE);
+    } else if (s.background_color) {
+      gobject_ptr<GtkCssProvider> css(gtk_css_provider_new());
+      const auto& c = *s.background_color;
+      const std::string rule = "window { background-color: rgba(" + std::to_string(c.red) + "," +
+                               std::to_string(c.green) + "," + std::to_string(c.blue) + "," +
+                               std::to_string(c.alpha / 255.0) + "); }";
+      gtk_css_provider_load_from_data(css.get(), rule.c_str(), -1, nullptr);
+      gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(css.get()),
+                                     GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+    if (s.theme) {
+      // GTK 3 chooses light or dark per screen, not per window.
+      g_object_set(gtk_settings_get_for_screen(gtk_widget_get_screen(window_)), "gtk-application-prefer-dark-theme",
+                   gboolean(*s.theme == zs::window_theme::dark), nullptr);
+    }
+  }
+
+  void connect_signals() {
+    g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_ended), this);
+    watch_new_windows(view_, host_, [](native_window& made) { return static_cast<gtk_native_window&>(made).view_; });
+    g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+    g_signal_connect(window_, "focus-in-event", G_CALLBACK(on_focus_in), this);
+    g_signal_connect(window_, "focus-out-event", G_CALLBACK(on_focus_out), this);
+    g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
+    g_signal_connect(window_, "window-state-event", G_CALLBACK(on_state), this);
+    g_signal_connect(window_, "realize", G_CALLBACK(on_realize), this);
+    g_signal_connect(window_, "map-event", G_CALLBACK(on_map), this);
+    if (settings_.zoom_hotkeys_enabled) g_signal_connect(window_, "key-press-event", G_CALLBACK(on_key), this);
+  }
+
+  // Until the window is mapped its frame is unknown: it is placed by its
+  // inner size now and again by its outer size when it is mapped (on_map).
+  void place_and_show(const window_spec& spec, gtk_native_window* opener) {
+    const auto& s = settings_;
+    auto* window = GTK_WINDOW(window_);
+    place(zs::inner_size_of(s));
+    if (s.maximized) gtk_window_maximize(window);
+    if (s.fullscreen) gtk_window_fullscreen(window);
+
+    gtk_widget_show(GTK_WIDGET(view_));
+    if (opener) {
+      // WebKit loads the popup's page itself and says when to show it.
+      run_popup(window, view_, GTK_WINDOW(opener->window_),
+                [&host = host_, &owner = owner_, record = std::weak_ptr<window_record>(record_.shared_from_this())] {
+                  owner.post([&host, record] {
+                    if (auto closing = record.lock(); closing && closing->native) host.native_close_requested(*closing);
+                  });
+                });
+      return;
+    }
+    webkit_web_view_load_uri(view_, spec.first_address.c_str());
+    if (s.visible) {
+      gtk_widget_show(window_);
+      if (s.focus) {
+        gtk_window_present(window);
+        gtk_widget_grab_focus(GTK_WIDGET(view_));
+      }
+    }
+  }
+
   void apply_size_limits(const zs::window_settings& s) {
     GdkGeometry geometry{};
     int hints = 0;
@@ -308,49 +346,34 @@ class gtk_native_window final : public native_window, public page_channel_member
     if (hints) gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &geometry, GdkWindowHints(hints));
   }
 
-  // The monitor that holds the point, or the primary one when no point is
-  // given; null when the point lies on no monitor.
-  GdkMonitor* monitor_for_centring() const {
+  // Where the settings put a window of this outer size, from the monitors
+  // as GDK has them now.
+  void place(zs::screen_size outer) {
     auto* display = gtk_widget_get_display(window_);
-    if (settings_.x && settings_.y) {
-      const int px = int(std::floor(*settings_.x)), py = int(std::floor(*settings_.y));
-      for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
-        auto* monitor = gdk_display_get_monitor(display, i);
-        GdkRectangle area;
-        gdk_monitor_get_geometry(monitor, &area);
-        if (px >= area.x && px < area.x + area.width && py >= area.y && py < area.y + area.height) return monitor;
-      }
-      return nullptr;
-    }
     auto* primary = gdk_display_get_primary_monitor(display);
-    return primary ? primary : gdk_display_get_monitor(display, 0);
-  }
-
-  // Position from x and y (both or nothing), then centring on the work area.
-  void place(int, int, int outer_width, int outer_height) {
-    auto* window = GTK_WINDOW(window_);
-    if (settings_.x && settings_.y)
-      gtk_window_move(window, int(std::lround(*settings_.x)), int(std::lround(*settings_.y)));
-    if (!settings_.center) return;
-    auto* monitor = monitor_for_centring();
-    if (!monitor) return;
-    GdkRectangle work;
-    gdk_monitor_get_workarea(monitor, &work);
-    // The arithmetic is in physical pixels, the halves rounded toward zero.
-    const int scale = gdk_monitor_get_scale_factor(monitor);
-    const long left = long(work.x) * scale + (long(work.width) * scale - long(outer_width) * scale) / 2;
-    const long top = long(work.y) * scale + (long(work.height) * scale - long(outer_height) * scale) / 2;
-    gtk_window_move(window, int(left / scale), int(top / scale));
+    std::vector<zs::monitor_area> monitors;
+    std::optional<std::size_t> primary_index;
+    for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
+      auto* monitor = gdk_display_get_monitor(display, i);
+      if (monitor == primary) primary_index = monitors.size();
+      GdkRectangle geometry, work_area;
+      gdk_monitor_get_geometry(monitor, &geometry);
+      gdk_monitor_get_workarea(monitor, &work_area);
+      monitors.push_back({rectangle_of(geometry), rectangle_of(work_area), gdk_monitor_get_scale_factor(monitor)});
+    }
+    if (auto at = zs::window_place(settings_, monitors, primary_index, outer))
+      gtk_window_move(GTK_WINDOW(window_), at->x, at->y);
   }
 
   static void on_realize(GtkWidget* widget, gpointer data) {
     auto* self = static_cast<gtk_native_window*>(data);
-    const auto& s = self->settings_;
-    int functions = GDK_FUNC_MOVE;
-    if (s.resizable) functions |= GDK_FUNC_RESIZE;
-    if (s.minimizable) functions |= GDK_FUNC_MINIMIZE;
-    if (s.maximizable && s.resizable) functions |= GDK_FUNC_MAXIMIZE;
-    if (s.closable) functions |= GDK_FUNC_CLOSE;
+    const auto offered = zs::window_functions_of(self->settings_);
+    int functions = 0;
+    if (offered.move) functions |= GDK_FUNC_MOVE;
+    if (offered.resize) functions |= GDK_FUNC_RESIZE;
+    if (offered.minimize) functions |= GDK_FUNC_MINIMIZE;
+    if (offered.maximize) functions |= GDK_FUNC_MAXIMIZE;
+    if (offered.close) functions |= GDK_FUNC_CLOSE;
     gdk_window_set_functions(gtk_widget_get_window(widget), GdkWMFunction(functions));
   }
 
@@ -364,7 +387,7 @@ class gtk_native_window final : public native_window, public page_channel_member
     gdk_window_get_frame_extents(gtk_widget_get_window(widget), &frame);
     int inner_w = 0, inner_h = 0;
     gtk_window_get_size(GTK_WINDOW(widget), &inner_w, &inner_h);
-    if (frame.width > inner_w || frame.height > inner_h) self->place(inner_w, inner_h, frame.width, frame.height);
+    if (frame.width > inner_w || frame.height > inner_h) self->place({frame.width, frame.height});
     return FALSE;
   }
 
@@ -381,7 +404,7 @@ class gtk_native_window final : public native_window, public page_channel_member
     self->destroyed_ = true;
     if (self->view_) g_object_set_data(G_OBJECT(self->view_), record_key, nullptr);
     if (self->channels_) self->channels_->leave(self->view_);
-    self->credentials_.end();
+    self->channel_.end();
     if (self->tearing_down_) return;
     self->host_.native_destroyed(self->record_);
   }
@@ -422,26 +445,25 @@ class gtk_native_window final : public native_window, public page_channel_member
   static gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer data) {
     auto* self = static_cast<gtk_native_window*>(data);
     if (!(event->state & GDK_CONTROL_MASK)) return FALSE;
-    double zoom = webkit_web_view_get_zoom_level(self->view_);
+    zs::zoom_step step;
     switch (event->keyval) {
       case GDK_KEY_plus:
       case GDK_KEY_equal:
       case GDK_KEY_KP_Add:
-        zoom *= 1.1;
+        step = zs::zoom_step::larger;
         break;
       case GDK_KEY_minus:
       case GDK_KEY_KP_Subtract:
-        zoom /= 1.1;
+        step = zs::zoom_step::smaller;
         break;
       case GDK_KEY_0:
       case GDK_KEY_KP_0:
-        zoom = 1.0;
+        step = zs::zoom_step::actual_size;
         break;
       default:
         return FALSE;
     }
-    // The keys reach the same zoom factors a page may set, and no further.
-    zoom = std::clamp(zoom, zs::window_limits::min_zoom, zs::window_limits::max_zoom);
+    const double zoom = zs::zoom_after(webkit_web_view_get_zoom_level(self->view_), step);
     webkit_web_view_set_zoom_level(self->view_, zoom);
     return TRUE;
   }
@@ -466,9 +488,9 @@ class gtk_native_window final : public native_window, public page_channel_member
     // with a token of its own, and the last page's token is worth nothing.
     if (event != WEBKIT_LOAD_COMMITTED) return;
     auto* self = static_cast<gtk_native_window*>(data);
-    self->credentials_.page_changed();
+    self->channel_.page_changed();
     // The shell's own error page never reaches the host.
-    if (committed_shell_page(view)) self->credentials_.shell_page_shown();
+    if (committed_shell_page(view)) self->channel_.shell_page_shown();
     if (!self->destroyed_) self->host_.native_page_changed(self->record_);
   }
 
@@ -478,7 +500,7 @@ class gtk_native_window final : public native_window, public page_channel_member
     if (!self->destroyed_) self->host_.native_page_changed(self->record_);
   }
 
-  page_credentials& credentials() override { return credentials_; }
+  page_channel& channel() override { return channel_; }
 
   // A page's window.print() from this window or from a popup of it (they share
   // the handler, and the message does not say which page sent it): the page
@@ -494,45 +516,28 @@ class gtk_native_window final : public native_window, public page_channel_member
   }
 
   // Only the shell's script in its own world posts here, as text: this run's
-  // key, the page load's token, then the call's JSON text.
-  void page_message(JSCValue* value, WebKitScriptMessageReply* reply) override { receive(this, value, reply); }
-
-  static gboolean receive(gtk_native_window* self, JSCValue* value, WebKitScriptMessageReply* reply) {
-    if (self->destroyed_) return FALSE;
-    if (!jsc_value_is_string(value)) {
-      self->credentials_.refuse_other("the message is not the transport's text");
-      return TRUE;
-    }
+  // key, the page load's token, then the call's JSON text. The channel judges
+  // it; this only moves the texts between WebKit and the channel.
+  void page_message(JSCValue* value, WebKitScriptMessageReply* reply) override {
+    if (destroyed_) return;
+    if (!jsc_value_is_string(value)) return channel_.refuse_other("the message is not the transport's text");
     glib_string text(jsc_value_to_string(value));
-    std::string_view body;
-    const auto verdict = self->credentials_.admit(text ? std::string_view(text.get()) : std::string_view(), body);
-    if (verdict != page_credentials::verdict::call) {
-      if (verdict == page_credentials::verdict::opened) {
-        gobject_ptr<JSCValue> none(jsc_value_new_null(jsc_value_get_context(value)));
-        webkit_script_message_reply_return_value(reply, none.get());
-      }
-      // A refused message is never answered: its reply goes when WebKit lets it go.
-      return TRUE;
-    }
-    auto request = read_page_json(body);
-    auto waiting = std::make_shared<pending_reply>(reply, jsc_value_get_context(value));
-    // The call carries the key, so its page waits for an answer.
-    if (!request.ok() || !request->is_object()) {
-      waiting->send(page_command_answer::failure(
-          "malformed page call: " +
-          (request.ok() ? std::string("the message is not an object") : request.failure().text)));
-      return TRUE;
-    }
-    (*request)["key"] = self->credentials_.key();
-    backend& owner = self->owner_;
-    self->host_.page_message(self->record_, std::move(*request), [&owner, waiting](page_command_answer answer) {
+    auto* context = jsc_value_get_context(value);
+    auto waiting = std::make_shared<pending_reply>(reply, context);
+    auto answered = [&owner = owner_, waiting](std::string answer) {
       auto send = [waiting, answer = std::move(answer)] { waiting->send(answer); };
       if (owner.on_loop_thread())
         send();
       else
         owner.post(std::move(send));
-    });
-    return TRUE;
+    };
+    const auto outcome =
+        channel_.receive(text ? std::string_view(text.get()) : std::string_view(), std::move(answered));
+    if (outcome == page_channel::outcome::opened) {
+      gobject_ptr<JSCValue> none(jsc_value_new_null(context));
+      webkit_script_message_reply_return_value(reply, none.get());
+    }
+    // A dropped message is never answered: its reply goes when WebKit lets it go.
   }
 
   backend_host& host_;
@@ -552,7 +557,7 @@ class gtk_native_window final : public native_window, public page_channel_member
   bool mapped_once_ = false;
   bool iconified_ = false;
   bool restore_pending_ = false;
-  page_credentials credentials_;
+  page_channel channel_;
   int last_width_ = -1, last_height_ = -1, last_x_ = G_MININT, last_y_ = G_MININT;
 };
 

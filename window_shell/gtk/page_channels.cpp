@@ -77,7 +77,7 @@ void page_channels::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
   if (message.size() < prefix_size) return refuse("the message carries no page-call key and load token");
   const std::string token(message.substr(page_credentials::key_size, page_credentials::load_token_size));
   for (const auto& [view, member] : members_)
-    if (member->credentials().holds(token)) return member->page_message(value, reply);
+    if (member->channel().holds(token)) return member->page_message(value, reply);
 
   auto waiting = unclaimed_.find(token);
   if (waiting != unclaimed_.end()) {
@@ -130,7 +130,7 @@ void page_channels::answered(WebKitWebView* view, const std::string& token, cons
   auto waiting = unclaimed_.find(token);
   if (waiting == unclaimed_.end()) return;
   // The web view whose page holds the token sent the opening; its own
-  // credentials take it or refuse it (a second opening of one page load).
+  // channel takes it or refuses it (a second opening of one page load).
   if (auto* member = held == token ? member_of(view) : nullptr) {
     auto messages = std::move(waiting->second.messages);
     unclaimed_.erase(waiting);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "window_shell/core/bridge/page_message.hpp"
+#include "window_shell/core/bridge/page_channel.hpp"
 
 namespace zs::gtk {
 
@@ -21,8 +21,8 @@ namespace zs::gtk {
 class page_channel_member {
  public:
   virtual ~page_channel_member() = default;
-  virtual page_credentials& credentials() = 0;
-  // A message of this web view's page, to be admitted by its credentials.
+  virtual page_channel& channel() = 0;
+  // A message of this web view's page, to be judged by its channel.
   virtual void page_message(JSCValue* value, WebKitScriptMessageReply* reply) = 0;
 };
 

@@ -49,6 +49,38 @@ result<std::vector<window_settings>> read_windows(const std::vector<nlohmann::js
   return windows;
 }
 
+result<harness_arguments> read_harness_arguments(int argc, char** argv, std::string_view default_title) {
+  harness_arguments read;
+  std::vector<nlohmann::json> windows;
+  for (int i = 1; i < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (i + 1 >= argc) return error{"the argument " + flag + " has no value"};
+    const std::string value = argv[i + 1];
+    if (flag == "--pages")
+      read.pages = value;
+    else if (flag == "--remote-pattern")
+      read.remote_pattern = value;
+    else if (flag == "--veto-once")
+      read.veto_once = value;
+    else if (flag == "--window")
+      windows.push_back(nlohmann::json::parse(value, nullptr, false));
+    else
+      return error{"unknown argument " + flag};
+  }
+  ZS_TRY(settings, read_windows(windows, default_title));
+  read.windows = std::move(settings.value());
+  return read;
+}
+
+harness_arguments harness_arguments_or_exit(int argc, char** argv, std::string_view default_title) {
+  auto read = read_harness_arguments(argc, argv, default_title);
+  if (!read.ok()) {
+    std::fprintf(stderr, "%s\n", read.failure().text.c_str());
+    end_run(2);
+  }
+  return std::move(read).value();
+}
+
 void running_app::run(shell_config config, std::vector<window_settings> windows, backend& platform) && {
   config.windows = std::move(windows);
   auto code = run_application(std::move(builder), std::move(config), platform);

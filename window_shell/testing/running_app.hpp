@@ -5,6 +5,8 @@
 // one JSON object a line, which is what the drivers read.
 #pragma once
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -30,6 +32,25 @@ void write_record(const nlohmann::json& record);
 // first one that cannot be read.
 result<std::vector<window_settings>> read_windows(const std::vector<nlohmann::json>& options,
                                                   std::string_view default_title);
+
+// A harness's command line. Each flag takes one value: `--pages FOLDER` (the
+// test pages, "." when not given), `--remote-pattern PATTERN` (a remote page
+// pattern the harness admits), `--veto-once LABEL` (a window whose first
+// close request is refused) and `--window OPTIONS` (one window's options as a
+// JSON object; once a window, in order). A harness reads what it uses. A
+// window that names no title takes `default_title`.
+struct harness_arguments {
+  std::string pages = ".";
+  std::string remote_pattern;
+  std::string veto_once;
+  std::vector<window_settings> windows;
+};
+
+// Fails with the first argument it cannot read.
+result<harness_arguments> read_harness_arguments(int argc, char** argv, std::string_view default_title);
+
+// The harness's arguments, or the reason on the standard error and exit code 2.
+harness_arguments harness_arguments_or_exit(int argc, char** argv, std::string_view default_title);
 
 struct running_app {
   // Set the program's own handlers, plug-ins and hooks here before run.

@@ -1,15 +1,37 @@
 #include "window_shell/testing/test_backend.hpp"
 
+#include <cstdio>
 #include <random>
 
 #include "window_shell/core/app/window_record.hpp"
+#include "window_shell/core/bridge/page_channel.hpp"
 
 namespace zs::testing {
 
 class test_native_window final : public native_window {
  public:
-  test_native_window(test_backend& owner, std::shared_ptr<test_window_state> state, window_record& record)
-      : owner_(owner), state_(std::move(state)), record_(record) {}
+  test_native_window(test_backend& owner, std::shared_ptr<test_window_state> state, window_record& record,
+                     const std::string& page_call_key)
+      : owner_(owner),
+        state_(std::move(state)),
+        record_(record),
+        key_(page_call_key),
+        channel_(*owner.host_, record, page_call_key) {
+    open_channel();
+  }
+
+  // The shell's script of a new page opens its channel, first of all.
+  void open_channel() {
+    state_->load_token = owner_.next_load_token();
+    channel_.receive(key_ + state_->load_token, nullptr);
+  }
+  // A new page in the web view.
+  void page_changed() {
+    channel_.page_changed();
+    if (owner_.host_) owner_.host_->native_page_changed(record_);
+    open_channel();
+  }
+  page_channel& channel() { return channel_; }
 
   void restore() override {
     state_->minimized = false;
@@ -24,6 +46,7 @@ class test_native_window final : public native_window {
     state_->destroyed = true;
     state_->focused = false;
     owner_.records_.erase(state_->label);
+    channel_.end();
     if (owner_.host_) owner_.host_->native_destroyed(record_);
   }
   void evaluate_script(const std::string& script) override { state_->evaluated_scripts.push_back(script); }
@@ -71,6 +94,8 @@ class test_native_window final : public native_window {
   test_backend& owner_;
   std::shared_ptr<test_window_state> state_;
   window_record& record_;
+  std::string key_;
+  page_channel channel_;
 };
 
 test_backend::test_backend(std::string origin) : origin_(std::move(origin)) {}
@@ -131,7 +156,7 @@ result<std::unique_ptr<native_window>> test_backend::create_window(window_record
   windows_[spec.label] = state;
   records_[spec.label] = &record;
   if (state->settings.visible && state->settings.focus) take_focus(spec.label);
-  return std::unique_ptr<native_window>(std::make_unique<test_native_window>(*this, state, record));
+  return std::unique_ptr<native_window>(std::make_unique<test_native_window>(*this, state, record, spec.page_call_key));
 }
 
 std::vector<std::string> test_backend::unapplied_settings(const zs::window_settings&) const { return {}; }
@@ -187,8 +212,14 @@ scheme_response test_backend::fetch(const std::string& label, const std::string&
 void test_backend::navigate(const std::string& label, const std::string& address) {
   auto it = windows_.find(label);
   if (it != windows_.end()) it->second->address = address;
-  if (auto record = records_.find(label); record != records_.end() && host_)
-    host_->native_page_changed(*record->second);
+  if (auto record = records_.find(label); record != records_.end() && record->second->native)
+    static_cast<test_native_window&>(*record->second->native).page_changed();
+}
+
+std::string test_backend::next_load_token() {
+  char text[33];
+  std::snprintf(text, sizeof text, "%032llx", static_cast<unsigned long long>(++load_tokens_drawn_));
+  return text;
 }
 
 std::string test_backend::page_open(const std::string& label, const std::string& address) {
@@ -202,15 +233,31 @@ std::string test_backend::page_open(const std::string& label, const std::string&
 }
 
 void test_backend::page_post(const std::string& label, nlohmann::json request) {
+  if (auto* channel = channel_of(label)) channel->take(std::move(request), keep_reply(label));
+}
+
+void test_backend::page_send(const std::string& label, std::string_view text) {
+  if (auto* channel = channel_of(label)) channel->receive(text, keep_reply(label));
+}
+
+page_channel* test_backend::channel_of(const std::string& label) {
   auto it = records_.find(label);
-  if (it == records_.end()) return;
-  host_->page_message(*it->second, std::move(request), [this, label](page_command_answer answer) {
+  if (it == records_.end() || !it->second->native) return nullptr;
+  return &static_cast<test_native_window&>(*it->second->native).channel();
+}
+
+std::function<void(std::string)> test_backend::keep_reply(const std::string& label) {
+  return [this, label](std::string reply) {
+    // The page's half reads the same two members.
+    auto read = nlohmann::json::parse(reply);
+    page_command_answer answer{read.at("ok").get<bool>(), std::move(read.at("body"))};
     {
       std::lock_guard lock(mutex_);
       replies_.emplace_back(label, std::move(answer));
+      reply_texts_.emplace_back(label, std::move(reply));
     }
     replied_.notify_all();
-  });
+  };
 }
 
 bool test_backend::wait_for_replies(std::size_t count, std::chrono::milliseconds limit) const {
@@ -221,6 +268,11 @@ bool test_backend::wait_for_replies(std::size_t count, std::chrono::milliseconds
 std::vector<std::pair<std::string, page_command_answer>> test_backend::replies() const {
   std::lock_guard lock(mutex_);
   return replies_;
+}
+
+std::vector<std::pair<std::string, std::string>> test_backend::reply_texts() const {
+  std::lock_guard lock(mutex_);
+  return reply_texts_;
 }
 
 const test_window_state* test_backend::window(const std::string& label) const {

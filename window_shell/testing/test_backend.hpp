@@ -1,10 +1,11 @@
 // An in-process backend whose event loop a test drives by hand: windows
 // without pixels, scripted close requests, requests to the program's own
-// scheme and page messages made directly. Deterministic: nothing runs unless
-// the test runs the loop.
+// scheme and page messages made directly, through the same page channel as a
+// real web view's. Deterministic: nothing runs unless the test runs the loop.
 #pragma once
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,10 @@
 #include "window_shell/core/app/backend.hpp"
 #include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
+
+namespace zs {
+class page_channel;
+}
 
 namespace zs::testing {
 
@@ -42,6 +48,9 @@ struct test_window_state {
   int restore_count = 0;
   int focus_count = 0;
   double zoom = 1.0;  // the web view's page zoom
+  // The token the page shown now opened its channel with: a page load's own
+  // (32 hex digits), drawn afresh at each new page.
+  std::string load_token;
   std::vector<std::string> evaluated_scripts;
 };
 
@@ -89,9 +98,14 @@ class test_backend final : public backend {
 
   // A request of the window's web view on the program's own origin.
   scheme_response fetch(const std::string& label, const std::string& address);
-  // A message of the page transport from the window's page; the reply is
-  // kept in replies() in the order answers arrive.
+  // A call of the window's page, as its channel hands on a call whose key
+  // and token it took (values no JSON text holds, NaN and the infinities,
+  // arrive as they are). The reply is kept in replies() in the order answers
+  // arrive.
   void page_post(const std::string& label, nlohmann::json request);
+  // A message text of the window's page exactly as given: what a page could
+  // send if it reached the message handler itself.
+  void page_send(const std::string& label, std::string_view text);
   // A new page in the window: another address (a link, a redirect), or the
   // same one again (a reload, a page brought back after its process ended).
   void navigate(const std::string& label, const std::string& address);
@@ -99,6 +113,8 @@ class test_backend final : public backend {
   // new window): the label of the popup made, or "" when none was.
   std::string page_open(const std::string& label, const std::string& address);
   std::vector<std::pair<std::string, page_command_answer>> replies() const;
+  // The same replies as the texts the page receives.
+  std::vector<std::pair<std::string, std::string>> reply_texts() const;
   // Waits until `count` answers have arrived in all (answers of tasks come
   // from other threads), or until `limit` has passed. False on timeout.
   bool wait_for_replies(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
@@ -114,6 +130,9 @@ class test_backend final : public backend {
   mutable device_random own_random_;
   friend class test_native_window;
   void take_focus(const std::string& label);
+  std::string next_load_token();
+  page_channel* channel_of(const std::string& label);
+  std::function<void(std::string)> keep_reply(const std::string& label);
   std::string origin_;
   backend_host* host_ = nullptr;
   std::thread::id loop_thread_;
@@ -124,6 +143,8 @@ class test_backend final : public backend {
   std::map<std::string, std::shared_ptr<test_window_state>> windows_;
   std::map<std::string, window_record*> records_;
   std::vector<std::pair<std::string, page_command_answer>> replies_;
+  std::vector<std::pair<std::string, std::string>> reply_texts_;
+  std::uint64_t load_tokens_drawn_ = 0;
 };
 
 }  // namespace zs::testing

@@ -96,6 +96,9 @@ describe('the configuration request', () => {
     ['status 500', (route) => route.fulfill({ ...config_json(sample_config), status: 500 })],
     ['status 200 with an HTML body', (route) =>
       route.fulfill(config_json('<!doctype html><title>oops</title><p>error</p>', { 'Content-Type': 'text/html' }))],
+    // A success that carries no configuration at all.
+    ['status 204 with no body', (route) => route.fulfill({ ...config_json(''), status: 204 })],
+    ['status 200 with the body null', (route) => route.fulfill(config_json('null'))],
   ]
   for (const [name, fail] of failures) {
     test(`retries 5,000 ms after ${name}`, async () => {

@@ -2,7 +2,6 @@
 """The command bridge end to end: a page on the program's own origin, one on a
 loopback https origin that the remote pattern admits and one on an https
 origin it does not admit call the host and report what they got."""
-import argparse
 import json
 import os
 import shutil
@@ -13,13 +12,11 @@ import tempfile
 WAIT = 90
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from loopback_e2e import make_certificates, start_display, start_server, stop  # noqa: E402
+from loopback_e2e import harness_parser, make_certificates, start_display, start_server, stop, window  # noqa: E402
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--harness", required=True)
-    parser.add_argument("--pages", required=True)
+    parser = harness_parser()
     args = parser.parse_args()
 
     home = tempfile.mkdtemp(prefix="zolvi-bridge-e2e-")
@@ -36,9 +33,9 @@ def main():
                    ZOLVI_TEST_CA_FILE=cert, ZOLVI_TEST_CA_HOSTS="127.0.0.1,localhost")
         harness = subprocess.Popen(
             [args.harness, "--pages", args.pages, "--remote-pattern", f"https://127.0.0.1:{port}",
-             "--window", "main", "e2e/calls.html",
-             "--window", "manageWindow", f"https://127.0.0.1:{port}/calls.html",
-             "--window", "chatwindow", f"https://localhost:{port}/calls.html"],
+             *window("main", "e2e/calls.html"),
+             *window("manageWindow", f"https://127.0.0.1:{port}/calls.html"),
+             *window("chatwindow", f"https://localhost:{port}/calls.html")],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, text=True)
         try:
             out, err = harness.communicate(timeout=WAIT)

@@ -25,29 +25,12 @@ std::set<std::string> waiting;
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string pages = ".", remote_pattern;
-  std::vector<nlohmann::json> options;
-  for (int i = 1; i + 1 < argc; ++i) {
-    const std::string flag = argv[i];
-    if (flag == "--pages")
-      pages = argv[++i];
-    else if (flag == "--remote-pattern")
-      remote_pattern = argv[++i];
-    else if (flag == "--window" && i + 2 < argc) {
-      options.push_back({{"label", argv[i + 1]}, {"url", argv[i + 2]}});
-      i += 2;
-    }
-  }
-  auto windows = zs::testing::read_windows(options, zolvi::default_window_title);
-  if (!windows.ok()) {
-    std::fprintf(stderr, "%s\n", windows.failure().text.c_str());
-    return 2;
-  }
-  for (const auto& w : windows.value()) waiting.insert(w.label);
+  auto args = zs::testing::harness_arguments_or_exit(argc, argv, zolvi::default_window_title);
+  for (const auto& w : args.windows) waiting.insert(w.label);
 
   auto context = zolvi::build_app_context();
-  context.assets = std::make_unique<zs::testing::folder_pages>(pages);
-  if (!remote_pattern.empty()) context.access = zolvi::testing::launcher_access_with_remote(remote_pattern);
+  context.assets = std::make_unique<zs::testing::folder_pages>(args.pages);
+  if (!args.remote_pattern.empty()) context.access = zolvi::testing::launcher_access_with_remote(args.remote_pattern);
 
   auto app = zs::testing::new_running_app(zs::page_scripts::library_source());
   if (!app.ok()) return 101;
@@ -67,5 +50,5 @@ int main(int argc, char** argv) {
   };
 
   auto backend = zs::gtk::make_gtk_backend();
-  std::move(app.value()).run(zolvi::shell_config_of(std::move(context)), std::move(windows.value()), *backend);
+  std::move(app.value()).run(zolvi::shell_config_of(std::move(context)), std::move(args.windows), *backend);
 }

@@ -4,7 +4,6 @@
 Starts its own X server and the stand-in host, bounds every wait and ends
 every process it started.
 """
-import argparse
 import json
 import os
 import subprocess
@@ -22,9 +21,7 @@ def start_display():
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--harness", required=True)
-    parser.add_argument("--pages", required=True)
+    parser = loopback_e2e.harness_parser()
     args = parser.parse_args()
 
     xvfb, display = start_display()
@@ -63,7 +60,7 @@ def main():
     if boxes != [("plugin:dialog|message", {"message": "hello"}), ("plugin:dialog|confirm", {"message": "sure?"})]:
         failures.append(f"dialog requests {boxes}")
     if not all(r["key_ok"] for r in requests):
-        failures.append("a request without this run's key")
+        failures.append("a request that shows this run's key to the router")
     for failure in failures:
         print("FAIL", failure)
     passed = len(reports[0]) - sum(not r["ok"] for r in reports[0]) if reports else 0

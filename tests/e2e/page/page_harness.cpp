@@ -37,16 +37,13 @@ std::string os_startup() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string pages = ".";
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string(argv[i]) == "--pages") pages = argv[++i];
-  }
+  auto args = zs::testing::harness_arguments_or_exit(argc, argv, zolvi::default_window_title);
   const nlohmann::json main_window = {{"label", "main"}, {"url", "e2e/bridge.html"}};
   auto windows = zs::testing::read_windows({main_window}, zolvi::default_window_title);
   if (!windows.ok()) return 2;
 
   auto context = zolvi::build_app_context();
-  context.assets = std::make_unique<zs::testing::folder_pages>(pages);
+  context.assets = std::make_unique<zs::testing::folder_pages>(args.pages);
 
   auto app = zs::testing::new_running_app(zs::page_scripts::library_source());
   if (!app.ok()) return 101;
@@ -55,9 +52,11 @@ int main(int argc, char** argv) {
   zs::append_plugin(builder, std::make_unique<script_plugin>("dialog", std::string(zs::page_scripts::dialog_startup)));
   zs::append_plugin(builder, std::make_unique<script_plugin>("opener", std::string(zs::page_scripts::opener_startup)));
 
+  // Only a call that came with this run's key and its page load's token
+  // reaches the router, and the key stays with the transport: a request that
+  // shows it is one the transport let through wrongly.
   builder.page_messages = [](const zs::app_window& webview, nlohmann::json request, zs::page_reply reply) {
-    const bool key_ok = request.value("key", std::string()) == webview.app().page_call_key();
-    request.erase("key");
+    const bool key_ok = request.dump().find(webview.app().page_call_key()) == std::string::npos;
     request["key_ok"] = key_ok;
     write_record({{"event", "page"}, {"label", webview.label()}, {"request", request}});
     if (!key_ok) return;  // never answered

@@ -4,7 +4,6 @@ origin and one on a loopback https origin use them in real web views; native
 boxes and a file chooser are found on the display, photographed and answered
 with keys; link clicks reach a test default handler named by an XDG
 mimeapps.list in a throwaway home."""
-import argparse
 import json
 import os
 import queue
@@ -18,7 +17,7 @@ import time
 WAIT = 30
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from loopback_e2e import make_certificates, start_display, start_server, stop  # noqa: E402
+from loopback_e2e import harness_parser, make_certificates, start_display, start_server, stop, window  # noqa: E402
 
 
 def install_default_handler(home, log):
@@ -169,9 +168,7 @@ class Display:
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--harness", required=True)
-    parser.add_argument("--pages", required=True)
+    parser = harness_parser()
     parser.add_argument("--keep", help="a folder to copy the screenshots to")
     args = parser.parse_args()
 
@@ -198,9 +195,10 @@ def main():
                    GTK_USE_PORTAL="0", LANG="de_DE.UTF-8", LC_ALL="", LC_MESSAGES="")
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         harness = Harness([args.harness, "--pages", args.pages, "--remote-pattern", f"https://127.0.0.1:{port}",
-                           "--window", "main", f"e2e/plugins.html?port={port}", "plugins e2e",
-                           "--window", "manageWindow", f"https://127.0.0.1:{port}/plugins.html?port={port}",
-                           "plugins e2e remote"], env)
+                           *window("main", f"e2e/plugins.html?port={port}", title="plugins e2e", width=640,
+                                   height=480),
+                           *window("manageWindow", f"https://127.0.0.1:{port}/plugins.html?port={port}",
+                                   title="plugins e2e remote", width=640, height=480)], env)
         started = harness.next(lambda r: r.get("event") == "started", "the harness to start")
         box_title = started["dialog_title"]
         is_note = lambda step: (lambda r: r.get("event") == "note" and r["value"].get("step") == step)

@@ -78,29 +78,11 @@ bool page_command(zs::page_command_request request) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string pages = ".", remote_pattern;
-  std::vector<nlohmann::json> options;
-  for (int i = 1; i + 1 < argc; ++i) {
-    const std::string flag = argv[i];
-    if (flag == "--pages")
-      pages = argv[++i];
-    else if (flag == "--remote-pattern")
-      remote_pattern = argv[++i];
-    else if (flag == "--window" && i + 3 < argc) {
-      options.push_back(
-          {{"label", argv[i + 1]}, {"url", argv[i + 2]}, {"title", argv[i + 3]}, {"width", 640}, {"height", 480}});
-      i += 3;
-    }
-  }
-  auto windows = zs::testing::read_windows(options, zolvi::default_window_title);
-  if (!windows.ok()) {
-    std::fprintf(stderr, "%s\n", windows.failure().text.c_str());
-    return 2;
-  }
+  auto args = zs::testing::harness_arguments_or_exit(argc, argv, zolvi::default_window_title);
 
   auto context = zolvi::build_app_context();
-  context.assets = std::make_unique<zs::testing::folder_pages>(pages);
-  if (!remote_pattern.empty()) context.access = zolvi::testing::launcher_access_with_remote(remote_pattern);
+  context.assets = std::make_unique<zs::testing::folder_pages>(args.pages);
+  if (!args.remote_pattern.empty()) context.access = zolvi::testing::launcher_access_with_remote(args.remote_pattern);
   zs::testing::write_record({{"event", "started"}, {"dialog_title", context.package.name}});
 
   auto app = zs::testing::new_running_app(zs::page_scripts::library_source());
@@ -113,5 +95,5 @@ int main(int argc, char** argv) {
 
   std::thread(read_driver).detach();
   auto backend = zs::gtk::make_gtk_backend();
-  std::move(app.value()).run(zolvi::shell_config_of(std::move(context)), std::move(windows.value()), *backend);
+  std::move(app.value()).run(zolvi::shell_config_of(std::move(context)), std::move(args.windows), *backend);
 }

@@ -4,7 +4,6 @@
 Each case starts its own X server and harness, bounds every wait and cleans up
 every process it started.
 """
-import argparse
 import json
 import os
 import queue
@@ -15,6 +14,9 @@ import tempfile
 import threading
 import time
 import traceback
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from loopback_e2e import harness_parser  # noqa: E402
 
 WAIT = 40  # seconds for any one expected event
 
@@ -159,7 +161,7 @@ class Case:
 
 
 def test_window_from_settings_and_start_up_script_order(case):
-    h = case.start(main_options(userAgent="ZolviTest/1"))
+    h = case.start("--window", main_options(userAgent="ZolviTest/1"))
     started = h.event("started")
     assert started["labels"] == ["main"] and started["origin"] == "zolvi://localhost", started
     report = h.page("report")["request"]["payload"]
@@ -196,7 +198,7 @@ def test_window_from_settings_and_start_up_script_order(case):
 
 
 def test_veto_keeps_the_window_and_the_last_window_ends_with_0(case):
-    h = case.start("--veto-once", "main", main_options())
+    h = case.start("--veto-once", "main", "--window", main_options())
     h.event("started")
     h.page("painted")
     wid = window_id(case.display, "Zolvi")
@@ -212,7 +214,7 @@ def test_veto_keeps_the_window_and_the_last_window_ends_with_0(case):
 
 
 def test_windows_opened_from_a_task_with_their_errors(case):
-    h = case.start(main_options())
+    h = case.start("--window", main_options())
     h.event("started")
     h.send('open ' + json.dumps({"label": "chat", "title": "Zolvi客服", "url": "e2e/order.html",
                                  "width": 640, "height": 480, "x": 10, "y": 20}, ensure_ascii=False))
@@ -251,7 +253,7 @@ def test_no_display_fails_the_build_with_101(case):
     env = dict(os.environ, NO_AT_BRIDGE="1", HOME=case.home)
     env.pop("DISPLAY", None)
     env.pop("WAYLAND_DISPLAY", None)
-    out = subprocess.run([case.args.harness, "--pages", case.args.pages, main_options()], env=env,
+    out = subprocess.run([case.args.harness, "--pages", case.args.pages, "--window", main_options()], env=env,
                          capture_output=True, text=True, timeout=WAIT)
     assert out.returncode == 101, out
     assert "error while running the application: " in out.stderr, out.stderr
@@ -259,7 +261,7 @@ def test_no_display_fails_the_build_with_101(case):
 
 
 def test_window_flags_reach_the_x_window(case):
-    h = case.start(main_options())
+    h = case.start("--window", main_options())
     h.event("started")
     h.send("open " + json.dumps({"label": "flags", "title": "flags", "url": "e2e/order.html", "alwaysOnTop": True,
                                  "skipTaskbar": True, "minWidth": 300, "minHeight": 200, "maxWidth": 1000,
@@ -298,7 +300,7 @@ def test_restore_focus_and_close_under_a_window_manager(case):
     try:
         wait_until(lambda: "_NET_SUPPORTING_WM_CHECK(WINDOW)" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                                                      case.display), "the window manager runs")
-        h = case.start(main_options())
+        h = case.start("--window", main_options())
         h.event("started")
         h.send("open " + json.dumps({"label": "chat", "title": "chat", "url": "e2e/order.html"}))
         h.event("opened")
@@ -328,7 +330,7 @@ def test_restore_focus_and_close_under_a_window_manager(case):
 def test_web_data_persist_except_in_incognito_windows(case):
     store = main_options(url="e2e/store.html", title="store")
     for expected in (None, "yes"):
-        h = case.start(store)
+        h = case.start("--window", store)
         payload = h.page("stored")["request"]["payload"]
         assert payload["local"] == expected, payload
         h.send("close main")
@@ -336,7 +338,7 @@ def test_web_data_persist_except_in_incognito_windows(case):
     assert os.path.isdir(os.path.join(case.home, "data", "com.zolvipc2.app"))
 
     for _ in range(2):
-        h = case.start(main_options(url="e2e/store.html", title="store", label="private", incognito=True))
+        h = case.start("--window", main_options(url="e2e/store.html", title="store", label="private", incognito=True))
         payload = h.page("stored")["request"]["payload"]
         assert payload["local"] is None, payload
         h.send("close private")
@@ -344,10 +346,8 @@ def test_web_data_persist_except_in_incognito_windows(case):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--harness", required=True)
+    parser = harness_parser()
     parser.add_argument("--close", required=True)
-    parser.add_argument("--pages", required=True)
     parser.add_argument("-k", default="")
     args = parser.parse_args()
     cases = [(name, fn) for name, fn in sorted(globals().items()) if name.startswith("test_") and args.k in name]

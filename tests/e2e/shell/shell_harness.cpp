@@ -85,27 +85,10 @@ void command_loop(zs::app_handle app) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string pages = ".";
-  std::string veto_once;
-  std::vector<nlohmann::json> options;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--pages" && i + 1 < argc) {
-      pages = argv[++i];
-    } else if (arg == "--veto-once" && i + 1 < argc) {
-      veto_once = argv[++i];
-    } else {
-      options.push_back(nlohmann::json::parse(arg, nullptr, false));
-    }
-  }
-  auto windows = zs::testing::read_windows(options, zolvi::default_window_title);
-  if (!windows.ok()) {
-    std::fprintf(stderr, "bad window options: %s\n", windows.failure().text.c_str());
-    return 2;
-  }
+  auto args = zs::testing::harness_arguments_or_exit(argc, argv, zolvi::default_window_title);
 
   auto context = zolvi::build_app_context();
-  context.assets = std::make_unique<reporting_pages>(pages, std::move(context.assets));
+  context.assets = std::make_unique<reporting_pages>(args.pages, std::move(context.assets));
   context.plugin_scripts = std::vector<std::string_view>{};
   static const std::string context_marks[] = {mark("context:dialog"), mark("context:opener"), mark("context:os")};
   for (const auto& m : context_marks) context.plugin_scripts->push_back(m);
@@ -116,18 +99,19 @@ int main(int argc, char** argv) {
   if (!app.ok()) return 101;
   auto& builder = app->builder;
   zs::append_plugin(builder, std::make_unique<marking_plugin>());
-  zs::add_window_event_handler(builder, [veto_once](const zs::app_window& w, zs::window_event& e) mutable {
-    if (std::holds_alternative<zs::close_requested>(e)) {
-      const bool veto = !veto_once.empty() && w.label() == veto_once;
-      if (veto) {
-        zs::veto_close_request(e);
-        veto_once.clear();
-      }
-      emit({{"event", "close_requested"}, {"label", w.label()}, {"vetoed", veto}});
-    } else if (std::holds_alternative<zs::window_destroyed>(e)) {
-      emit({{"event", "destroyed"}, {"label", w.label()}});
-    }
-  });
+  zs::add_window_event_handler(builder,
+                               [veto_once = args.veto_once](const zs::app_window& w, zs::window_event& e) mutable {
+                                 if (std::holds_alternative<zs::close_requested>(e)) {
+                                   const bool veto = !veto_once.empty() && w.label() == veto_once;
+                                   if (veto) {
+                                     zs::veto_close_request(e);
+                                     veto_once.clear();
+                                   }
+                                   emit({{"event", "close_requested"}, {"label", w.label()}, {"vetoed", veto}});
+                                 } else if (std::holds_alternative<zs::window_destroyed>(e)) {
+                                   emit({{"event", "destroyed"}, {"label", w.label()}});
+                                 }
+                               });
   zs::set_setup_hook(builder, [](zs::app_handle& app) {
     auto labels = zs::all_window_labels(app);
     std::sort(labels.begin(), labels.end());
@@ -142,5 +126,5 @@ int main(int argc, char** argv) {
 
   // Worker threads may still wait on the standard input: the run ends without joining them.
   auto backend = zs::gtk::make_gtk_backend();
-  std::move(app.value()).run(zolvi::shell_config_of(std::move(context)), std::move(windows.value()), *backend);
+  std::move(app.value()).run(zolvi::shell_config_of(std::move(context)), std::move(args.windows), *backend);
 }

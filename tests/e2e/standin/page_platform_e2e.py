@@ -3,7 +3,9 @@
 Xvfb with the stand-in service: the print dialog whenever the page asks (also
 with one of its requests still loading) and a print to a PDF file through it;
 files dropped from another program read by the page; H.264/AAC and the other
-common media playing; a sibling host's cookie kept and sent back.
+common media playing; a sibling host's cookie kept and sent back; and what
+pages had before: a WebSocket through the proxy, prompt(), the clipboard and
+fullscreen.
 
 Each case starts its own X server, window manager, stand-in and launcher (the
 road's Case), bounds every wait and ends everything it started.
@@ -286,6 +288,58 @@ def test_sibling_site_cookie_is_sent_back(case):
     # Nor does the sibling's cookie reach the page's own host.
     echoed = case.ok("credentialed_fetch", url="/standin/cookie/echo")
     assert "zs_session" not in echoed["body"], echoed
+    assert case.launcher.running()
+
+
+# --- what pages had before ----------------------------------------------------------
+
+
+def test_websocket_through_the_proxy_echoes(case):
+    case.management_window()
+    answer = case.ok("websocket_echo", message="消息 over wss")
+    assert answer == {"echo": "消息 over wss", "protocol": ""}, answer
+    assert case.standin.requests("/standin/echo", host="manage.zolvi.example")[-1]["method"] == "WEBSOCKET"
+    assert case.launcher.running()
+
+
+def fullscreen(case, wid):
+    return "_NET_WM_STATE_FULLSCREEN" in case.display.run("xprop", "-id", str(wid), "_NET_WM_STATE")
+
+
+def test_prompt_clipboard_and_fullscreen_still_work(case):
+    s = case.standin
+    wid = case.management_window()
+
+    # prompt() asks in the window and gives the page what the user typed.
+    case.ok("ask_prompt", question="称呼?", default_value="guest")
+
+    def answered():
+        # Keys that come before the question is up reach the page, which
+        # takes none of them; they are typed again until the page hears.
+        case.display.key(wid, "ctrl+a")
+        case.display.run("xdotool", "type", "--delay", "20", "answer", check=True)
+        case.display.key(wid, "Return")
+        return (s.reports(lambda r: r.get("kind") == "prompt") or [None])[0]
+
+    assert drive.wait_until(answered, "the page hears the prompt's answer", step=1)["value"] == "answer"
+
+    # Copy and paste with the keys, through the clipboard.
+    text = "剪贴板 clipboard"
+    assert case.ok("text_area", text=text) is True
+    case.display.key(wid, "ctrl+c")
+    assert case.ok("text_area", text="") is True
+    case.display.key(wid, "ctrl+v")
+    assert s.wait_report(lambda r: r.get("kind") == "pasted")["text"] == text
+    assert s.wait_report(lambda r: r.get("kind") == "pasted-value")["value"] == text
+
+    # Fullscreen from a click, and back.
+    at = case.ok("arm_fullscreen")
+    case.display.click(wid, at["x"], at["y"])
+    entered = s.wait_report(lambda r: r.get("kind") == "fullscreen")
+    assert entered.get("on") is True, entered
+    drive.wait_until(lambda: fullscreen(case, wid), "the window is fullscreen")
+    assert case.ok("exit_fullscreen") is True
+    drive.wait_until(lambda: not fullscreen(case, wid), "the window is fullscreen no more")
     assert case.launcher.running()
 
 

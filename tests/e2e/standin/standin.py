@@ -17,6 +17,8 @@ Python side: command(page, action, **args), wait_report(test, timeout),
 call(page, action, timeout, **args), requests(path_prefix).
 """
 import argparse
+import base64
+import hashlib
 import json
 import os
 import socket
@@ -88,6 +90,9 @@ class _Site(BaseHTTPRequestHandler):
     def _route(self):
         standin = self.server
         parts = urllib.parse.urlsplit(self.path)
+        if parts.path == "/standin/echo" and (self.headers.get("Upgrade") or "").lower() == "websocket":
+            standin._record("WEBSOCKET", self.host, parts.path, parts.query, self.headers.get("Origin"))
+            return self._echo_websocket()
         body = b""
         if self.command == "POST":
             length = int(self.headers.get("Content-Length") or 0)
@@ -99,6 +104,57 @@ class _Site(BaseHTTPRequestHandler):
         self._send(*answer)
 
     do_GET = do_HEAD = do_POST = _route
+
+    def _echo_websocket(self):
+        """A WebSocket (RFC 6455) that sends every text or binary message back,
+        answers a ping and ends on a close."""
+        key = (self.headers.get("Sec-WebSocket-Key") or "").strip()
+        accept = base64.b64encode(hashlib.sha1((key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11").encode()).digest())
+        self.send_response(101, "Switching Protocols")
+        self.send_header("Upgrade", "websocket")
+        self.send_header("Connection", "Upgrade")
+        self.send_header("Sec-WebSocket-Accept", accept.decode())
+        self.end_headers()
+        self.wfile.flush()
+        self.close_connection = True
+
+        def read(count):
+            data = b""
+            while len(data) < count:
+                part = self.rfile.read(count - len(data))
+                if not part:
+                    raise EOFError
+                data += part
+            return data
+
+        def send(opcode, payload):
+            size = len(payload)
+            head = bytes([0x80 | opcode])
+            if size < 126:
+                head += bytes([size])
+            elif size < 1 << 16:
+                head += bytes([126]) + size.to_bytes(2, "big")
+            else:
+                head += bytes([127]) + size.to_bytes(8, "big")
+            self.wfile.write(head + payload)
+            self.wfile.flush()
+
+        try:
+            while True:
+                first, second = read(2)
+                opcode, size = first & 0x0F, second & 0x7F
+                if size == 126:
+                    size = int.from_bytes(read(2), "big")
+                elif size == 127:
+                    size = int.from_bytes(read(8), "big")
+                mask = read(4) if second & 0x80 else b"\0\0\0\0"
+                payload = bytes(b ^ mask[i % 4] for i, b in enumerate(read(size)))
+                if opcode == 0x8:
+                    send(0x8, payload[:2])
+                    return
+                send(0xA if opcode == 0x9 else opcode, payload)
+        except (EOFError, OSError, ValueError):
+            return
 
     def do_OPTIONS(self):
         self.server._record("OPTIONS", self.host, urllib.parse.urlsplit(self.path).path, "", self.headers.get("Origin"))

@@ -21,9 +21,10 @@ namespace zs {
 using window_event_handler = std::function<void(const app_window& window, window_event& event)>;
 using setup_hook = std::function<status(app_handle& app)>;
 
-// The page-to-host road for one message of the transport: the request object
-// exactly as the page posted it, the calling web view, and the reply, which
-// may be called once from any thread. The command bridge installs it.
+// The page-to-host road for one call: the request object exactly as the page
+// posted it (its page channel has checked the key and the token already), the
+// calling web view, and the reply, which may be called once from any thread.
+// The command bridge installs it.
 using page_reply = std::function<void(page_command_answer answer)>;
 using page_message_router = std::function<void(const app_window& webview, nlohmann::json request, page_reply reply)>;
 

@@ -114,7 +114,8 @@ class backend_host {
   // A request of a web view for an address on the program's own origin.
   // requester is the address the web view was opened on.
   virtual scheme_response serve_scheme(const std::string& address, const std::string& requester) = 0;
-  // A message of the page transport; reply may be called once, from any thread.
+  // A call of the web view's page, as its page channel (core/bridge) admitted
+  // and read it; reply may be called once, from any thread.
   virtual void page_message(window_record& webview, nlohmann::json request,
                             std::function<void(page_command_answer)> reply) = 0;
   // The window made for the request, related to the opener's web view, or

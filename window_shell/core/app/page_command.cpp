@@ -11,7 +11,7 @@ void answer_invoke(answer_channel channel, page_command_answer answer) {
     responder.swap(channel.slot->responder);
   }
   if (!responder) throw std::logic_error("resolver consumed");
-  (*responder)(std::move(answer), channel.webview, channel.command_name, channel.callback_id, channel.error_id);
+  (*responder)(std::move(answer));
 }
 
 void answer_invoke_with_value(answer_channel channel, result<nlohmann::json> value) {

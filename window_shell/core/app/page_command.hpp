@@ -26,10 +26,9 @@ struct page_command_answer {
   static page_command_answer failure(nlohmann::json value) { return {false, std::move(value)}; }
 };
 
-// The bridge's means of replying: called at most once, on any thread.
-using page_responder =
-    std::function<void(page_command_answer, const app_window& webview, const std::string& command_name,
-                       std::uint32_t callback_id, std::uint32_t error_id)>;
+// The bridge's means of replying: called at most once, on any thread. The
+// channel that holds it knows the call it answers.
+using page_responder = std::function<void(page_command_answer answer)>;
 
 // Shared between the bridge and whoever holds the request; the first answer
 // empties the slot.

@@ -95,13 +95,8 @@ void application::open_for_page(window_record& opener, const std::string& addres
     });
   };
   if (!page_messages_) return tell(page_command_answer::failure(std::string(text::state_not_managed)));
-  nlohmann::json message = {{"key", page_call_key_},
-                            {"cmd", "plugin:opener|open_url"},
-                            {"callback", 0},
-                            {"error", 0},
-                            {"payload", {{"url", address}}},
-                            {"raw", false},
-                            {"headers", nlohmann::json::object()}};
+  nlohmann::json message = {{"cmd", "plugin:opener|open_url"}, {"callback", 0}, {"error", 0},
+                            {"payload", {{"url", address}}},   {"raw", false},  {"headers", nlohmann::json::object()}};
   page_messages_(app_window(opener.shared_from_this()), std::move(message), std::move(tell));
 }
 

@@ -20,16 +20,14 @@ class plugin;
 
 // One page command of a plug-in, as its own table declares it. The plug-in's
 // dispatch and its published permissions ("allow-NAME", "deny-NAME") both come
-// from the table, so a command is added in one place. default_position is the
-// command's place in the plug-in's default set (1 first), 0 when the set
-// leaves it out: the sets list their members in an order of their own, not
-// by name.
+// from the table, so a command is added in one place. Which commands a
+// plug-in's default set allows, and in which order, is the application's
+// catalogue's to say.
 struct plugin_command {
   using handler_fn = void (*)(plugin& self, std::string_view command, page_command_request& request);
 
   std::string_view name;
   handler_fn handler = nullptr;  // null: published, but no host side answers it
-  int default_position = 0;
 };
 
 // Runs the table's handler for command. False when the table has no such

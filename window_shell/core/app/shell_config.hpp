@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,17 +22,19 @@
 namespace zs {
 
 struct shell_identity {
+  // The application's name and version as the platform reports them.
   std::optional<std::string> product_name;
   std::optional<std::string> version;
   // Names the application's data folders and the single-instance mutex.
   std::string identifier;
 };
 
-// RGBA pixels, rows top to bottom.
+// RGBA pixels, rows top to bottom; borrowed, so they must last the whole
+// run (the program's static data).
 struct shell_icon {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  std::vector<std::uint8_t> rgba;
+  std::span<const std::uint8_t> rgba;
 };
 
 struct shell_config {

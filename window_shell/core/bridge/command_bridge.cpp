@@ -130,17 +130,6 @@ void refuse(const char* why) {
 
 std::string command_not_found(std::string_view name) { return "Command " + std::string(name) + " not found"; }
 
-bool carries_page_call_key(const nlohmann::json& message, std::string_view key) {
-  if (!message.is_object()) return false;
-  auto it = message.find("key");
-  if (it == message.end() || !it->is_string()) return false;
-  const auto& given = it->get_ref<const std::string&>();
-  if (given.size() != key.size()) return false;
-  unsigned char diff = 0;
-  for (std::size_t i = 0; i < key.size(); ++i) diff |= static_cast<unsigned char>(given[i] ^ key[i]);
-  return diff == 0;
-}
-
 // A message handed over whole gives up its payload instead of having it copied.
 result<page_call> read_page_call(nlohmann::json&& message) {
   if (!message.is_object()) return error{"the message is not an object"};
@@ -193,7 +182,6 @@ result<page_call> read_page_call(const nlohmann::json& message) { return read_pa
 void route_page_message(const app_window& webview, nlohmann::json message, page_reply reply) {
   auto app = webview.app();
   if (!app.valid()) return;
-  if (!carries_page_call_key(message, app.page_call_key())) return refuse("the page-call key is not this run's");
   // Before anything copies, prints or compares the message: each level is a
   // frame of the host's stack.
   if (auto deep = too_deep(message)) {
@@ -204,7 +192,7 @@ void route_page_message(const app_window& webview, nlohmann::json message, page_
   auto read = read_page_call(std::move(message));
   if (!read.ok()) {
     // The call had the key, so its page waits for an answer; no handler sees it.
-    reply(page_command_answer::failure("malformed page call: " + read.failure().text));
+    reply(page_command_answer::failure(malformed_page_call(read.failure().text)));
     return;
   }
   page_call call = std::move(read.value());
@@ -223,8 +211,7 @@ void route_page_message(const app_window& webview, nlohmann::json message, page_
   }
 
   auto slot = std::make_shared<answer_slot>();
-  slot->responder = [reply = std::move(reply)](page_command_answer answer, const app_window&, const std::string&,
-                                               std::uint32_t, std::uint32_t) { reply(std::move(answer)); };
+  slot->responder = std::move(reply);
   answer_channel channel{webview, call.command_name, call.callback_id, call.error_id, slot};
 
   page_command_request request;

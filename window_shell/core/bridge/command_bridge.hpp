@@ -1,8 +1,9 @@
-// The command bridge: the host's end of the page transport. Every message
-// passes the page-call key test, is read into a page call, is judged by the
-// access gate for the calling page's origin, and then goes to a plug-in or to
-// the application's page-command handler. Each call that passes the key test
-// gets exactly one answer.
+// The command bridge: the host's end of the page transport, after the web
+// view's page channel (page_channel.hpp) has checked the page-call key and the
+// page load's token and read the call's JSON text. Every call is read into a
+// page call, is judged by the access gate for the calling page's origin, and
+// then goes to a plug-in or to the application's page-command handler. Each
+// call gets exactly one answer.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -34,16 +35,12 @@ struct page_call {
   std::map<std::string, std::string> headers;
 };
 
-// Whether the message carries this run's key. Compares in time independent of
-// where the texts differ, so a page cannot learn the key a character at a time.
-bool carries_page_call_key(const nlohmann::json& message, std::string_view key);
-
-// Reads a message that carries the right key; the failure text says what is
-// wrong with it.
+// Reads a message of the page; the failure text says what is wrong with it.
 result<page_call> read_page_call(const nlohmann::json& message);
 result<page_call> read_page_call(nlohmann::json&& message);
 
-// The router the builder installs: runs on the event-loop thread.
+// The router the builder installs: runs on the event-loop thread, with a
+// message its page channel admitted (or one the host makes itself).
 void route_page_message(const app_window& webview, nlohmann::json message, page_reply reply);
 
 // Installs the page-message router on a builder (new_app_builder does this,

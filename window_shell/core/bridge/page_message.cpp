@@ -105,6 +105,8 @@ result<nlohmann::json> read_page_json(std::string_view text) {
   return error{"the message is not JSON text"};
 }
 
+std::string malformed_page_call(std::string_view why) { return "malformed page call: " + std::string(why); }
+
 page_credentials::page_credentials(std::string page_call_key, std::string webview_label, std::FILE* sink)
     : key_(std::move(page_call_key)), label_(std::move(webview_label)), sink_(sink) {}
 

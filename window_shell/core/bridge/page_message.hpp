@@ -30,6 +30,10 @@ bool nests_deeper_than(const nlohmann::json& value, std::size_t limit);
 // read here and refused by depth where the call is judged.
 result<nlohmann::json> read_page_json(std::string_view text);
 
+// The answer to a call that passed the key and token test but cannot be read
+// as one: "malformed page call: " and what is wrong with it.
+std::string malformed_page_call(std::string_view why);
+
 // The channel of one web view: the shell's script in the page's own world
 // opens it once per page load with this run's key and a token of its own
 // drawing, then sends every call with both. A message that carries anything
@@ -69,8 +73,6 @@ class page_credentials {
   bool holds(std::string_view load_token) const { return load_token_ && *load_token_ == load_token; }
   // The web view ends.
   void end();
-
-  const std::string& key() const { return key_; }
 
  private:
   void refuse(std::string_view why);

@@ -39,13 +39,13 @@ class app_plugin final : public plugin {
 
 std::span<const plugin_command> app_plugin_commands() {
   static constexpr plugin_command table[] = {
-      {"app_hide", nullptr, 0},
-      {"app_show", nullptr, 0},
-      {"default_window_icon", nullptr, 0},
-      {"name", &app_plugin::name_of, 2},
-      {"set_app_theme", nullptr, 0},
-      {framework_version_command, &app_plugin::shell_version_of, 3},
-      {"version", &app_plugin::version_of, 1},
+      {"app_hide", nullptr},
+      {"app_show", nullptr},
+      {"default_window_icon", nullptr},
+      {"name", &app_plugin::name_of},
+      {"set_app_theme", nullptr},
+      {framework_version_command, &app_plugin::shell_version_of},
+      {"version", &app_plugin::version_of},
   };
   return table;
 }

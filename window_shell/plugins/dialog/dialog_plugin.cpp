@@ -169,9 +169,9 @@ class dialog_plugin final : public plugin {
 
 std::span<const plugin_command> dialog_plugin_commands() {
   static constexpr plugin_command table[] = {
-      {"ask", &dialog_plugin::message_box, 1},     {"confirm", &dialog_plugin::message_box, 2},
-      {"message", &dialog_plugin::message_box, 3}, {"open", &dialog_plugin::file_dialog, 5},
-      {"save", &dialog_plugin::file_dialog, 4},
+      {"ask", &dialog_plugin::message_box},     {"confirm", &dialog_plugin::message_box},
+      {"message", &dialog_plugin::message_box}, {"open", &dialog_plugin::file_dialog},
+      {"save", &dialog_plugin::file_dialog},
   };
   return table;
 }

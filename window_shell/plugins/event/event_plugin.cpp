@@ -201,10 +201,10 @@ class event_plugin final : public plugin {
 
 std::span<const plugin_command> event_plugin_commands() {
   static constexpr plugin_command table[] = {
-      {"emit", &event_plugin::run<&event_plugin::emit>, 3},
-      {"emit_to", &event_plugin::run<&event_plugin::emit>, 4},
-      {"listen", &event_plugin::run<&event_plugin::listen>, 1},
-      {"unlisten", &event_plugin::run<&event_plugin::unlisten>, 2},
+      {"emit", &event_plugin::run<&event_plugin::emit>},
+      {"emit_to", &event_plugin::run<&event_plugin::emit>},
+      {"listen", &event_plugin::run<&event_plugin::listen>},
+      {"unlisten", &event_plugin::run<&event_plugin::unlisten>},
   };
   return table;
 }

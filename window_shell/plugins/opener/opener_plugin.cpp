@@ -121,9 +121,9 @@ class opener_plugin final : public plugin {
 std::span<const plugin_command> opener_plugin_commands() {
   // The default set goes on with "allow-default-urls", a scope of the opener's own.
   static constexpr plugin_command table[] = {
-      {"open_path", &opener_plugin::open_path, 0},
-      {"open_url", &opener_plugin::open_url, 1},
-      {"reveal_item_in_dir", &opener_plugin::reveal_item_in_dir, 2},
+      {"open_path", &opener_plugin::open_path},
+      {"open_url", &opener_plugin::open_url},
+      {"reveal_item_in_dir", &opener_plugin::reveal_item_in_dir},
   };
   return table;
 }

@@ -72,9 +72,9 @@ class os_plugin final : public plugin {
 
 std::span<const plugin_command> os_plugin_commands() {
   static constexpr plugin_command table[] = {
-      {"arch", &os_plugin::value, 1},        {"exe_extension", &os_plugin::value, 2}, {"family", &os_plugin::value, 3},
-      {"hostname", &os_plugin::hostname, 0}, {"locale", &os_plugin::locale, 4},       {"os_type", &os_plugin::value, 5},
-      {"platform", &os_plugin::value, 6},    {"version", &os_plugin::value, 7},
+      {"arch", &os_plugin::value},        {"exe_extension", &os_plugin::value}, {"family", &os_plugin::value},
+      {"hostname", &os_plugin::hostname}, {"locale", &os_plugin::locale},       {"os_type", &os_plugin::value},
+      {"platform", &os_plugin::value},    {"version", &os_plugin::value},
   };
   return table;
 }

@@ -109,10 +109,10 @@ class path_plugin final : public plugin {
 
 std::span<const plugin_command> path_plugin_commands() {
   static constexpr plugin_command table[] = {
-      {"basename", &path_plugin::host, 7}, {"dirname", &path_plugin::host, 5},
-      {"extname", &path_plugin::host, 6},  {"is_absolute", &path_plugin::host, 8},
-      {"join", &path_plugin::host, 4},     {"normalize", &path_plugin::host, 3},
-      {"resolve", &path_plugin::host, 2},  {"resolve_directory", &path_plugin::host, 1},
+      {"basename", &path_plugin::host}, {"dirname", &path_plugin::host},
+      {"extname", &path_plugin::host},  {"is_absolute", &path_plugin::host},
+      {"join", &path_plugin::host},     {"normalize", &path_plugin::host},
+      {"resolve", &path_plugin::host},  {"resolve_directory", &path_plugin::host},
   };
   return table;
 }

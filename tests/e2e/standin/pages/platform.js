@@ -126,4 +126,76 @@
   };
 
   actions.document_cookie = function () { return document.cookie; };
+
+  // What pages had before and keep: a WebSocket through the proxy, prompt(),
+  // the clipboard and fullscreen.
+  actions.websocket_echo = function (a) {
+    return new Promise(function (resolve) {
+      var socket = new WebSocket('wss://' + location.host + '/standin/echo');
+      var timer = setTimeout(function () { resolve({ error: 'no echo' }); }, a.timeout_ms || 20000);
+      socket.onopen = function () { socket.send(a.message); };
+      socket.onmessage = function (e) {
+        clearTimeout(timer);
+        socket.close();
+        resolve({ echo: e.data, protocol: socket.protocol });
+      };
+      socket.onerror = function () { clearTimeout(timer); resolve({ error: 'failed' }); };
+    });
+  };
+
+  // prompt() blocks the page, so it is asked after this action has answered;
+  // its answer is reported as {kind: "prompt", value}.
+  actions.ask_prompt = function (a) {
+    setTimeout(function () {
+      var value = window.prompt(a.question, a.default_value);
+      window.standin_report({ kind: 'prompt', value: value });
+    }, 0);
+    return true;
+  };
+
+  // A text area over the page holding `text`, selected, with the focus; a
+  // paste into it is reported as {kind: "pasted", text} (the event's data)
+  // and {kind: "pasted-value", value} (what the area holds after it).
+  actions.text_area = function (a) {
+    var old = document.getElementById('standin-text');
+    if (old) old.remove();
+    var area = document.createElement('textarea');
+    area.id = 'standin-text';
+    area.style.cssText = 'position:fixed;left:10px;top:10px;width:400px;height:200px;z-index:2147483647';
+    area.value = a.text || '';
+    area.addEventListener('paste', function (e) {
+      window.standin_report({ kind: 'pasted', text: e.clipboardData.getData('text/plain') });
+      setTimeout(function () { window.standin_report({ kind: 'pasted-value', value: area.value }); }, 0);
+    });
+    document.body.appendChild(area);
+    area.focus();
+    area.select();
+    return document.activeElement === area;
+  };
+
+  // A button over the page that asks for fullscreen when clicked (a user's
+  // gesture, as the platform requires); each change is reported as
+  // {kind: "fullscreen", on}.
+  var fullscreen_watched = false;
+  actions.arm_fullscreen = function () {
+    if (!fullscreen_watched) {
+      fullscreen_watched = true;
+      document.addEventListener('fullscreenchange', function () {
+        window.standin_report({ kind: 'fullscreen', on: document.fullscreenElement !== null });
+      });
+    }
+    var button = document.createElement('button');
+    button.style.cssText = 'position:fixed;left:0;top:0;width:300px;height:200px;z-index:2147483647';
+    button.addEventListener('click', function () {
+      button.remove();
+      document.documentElement.requestFullscreen().catch(function (failure) {
+        window.standin_report({ kind: 'fullscreen', error: String(failure) });
+      });
+    });
+    document.body.appendChild(button);
+    return { x: 150, y: 100 };
+  };
+  actions.exit_fullscreen = function () {
+    return document.exitFullscreen().then(function () { return true; });
+  };
 })();

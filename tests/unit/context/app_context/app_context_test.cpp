@@ -175,6 +175,24 @@ TEST(context, window_icon_borrows_the_static_128_square) {
   EXPECT_EQ(icon->rgba().data(), zolvi::icons::window_icon_rgba);
 }
 
+// What the shell is handed of the context: the package record's name and
+// version (whatever the identity says), and the icon's own pixels, borrowed.
+TEST(context, the_shell_gets_the_package_record_and_borrows_the_icon) {
+  app_context changed = zolvi::build_app_context();
+  changed.package.name = "Packaged";
+  changed.package.version = zolvi::parse_version("2.3.4-rc.1").value();
+  const zs::shell_config shell = zolvi::shell_config_of(std::move(changed));
+  EXPECT_EQ(shell.identity.product_name, std::optional<std::string>("Packaged"));
+  EXPECT_EQ(shell.identity.version, std::optional<std::string>("2.3.4-rc.1"));
+  EXPECT_EQ(shell.default_dialog_title, "Packaged");
+  EXPECT_EQ(shell.identity.identifier, "com.zolvipc2.app");
+  ASSERT_TRUE(shell.standard_window_icon);
+  EXPECT_EQ(shell.standard_window_icon->width, 128u);
+  EXPECT_EQ(shell.standard_window_icon->height, 128u);
+  EXPECT_EQ(shell.standard_window_icon->rgba.data(), zolvi::icons::window_icon_rgba);
+  EXPECT_EQ(shell.standard_window_icon->rgba.size(), 65536u);
+}
+
 TEST(context, plugin_scripts_are_three_static_texts) {
   const auto& scripts = context().plugin_scripts;
   ASSERT_TRUE(scripts);

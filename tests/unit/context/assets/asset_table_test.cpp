@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "context/assets/asset_table.hpp"
+#include "tests/support/text_of.hpp"
 #include "tools/assets/brotli_stream.hpp"
 
 namespace {
@@ -14,7 +15,7 @@ std::vector<std::uint8_t> compressed(std::string_view text) {
       .value();
 }
 
-std::string text_of(const zs::asset_bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+using test_support::text_of;
 
 // A large file so the decoder goes round its staging buffers many times.
 std::string large_text() {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "context/assets/asset_table.hpp"
+#include "tests/support/text_of.hpp"
 #include "window_shell/core/assets/asset_protocol.hpp"
 
 namespace {
@@ -23,7 +24,7 @@ std::string hash_of(std::string_view bytes) {
   return "'sha256-" + std::string(reinterpret_cast<char*>(text), n) + "'";
 }
 
-std::string text_of(const zs::asset_bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+using test_support::text_of;
 
 zs::asset_serving_settings configured() {
   zs::asset_serving_settings settings;

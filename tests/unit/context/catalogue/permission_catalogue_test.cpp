@@ -211,6 +211,92 @@ TEST(catalogue, default_set_texts) {
   EXPECT_EQ(plugin("core:app").default_set->members[0], "allow-version");
 }
 
+// Every default set, member by member, in the order the set lists them (not
+// the key order): written here from the published sets, not from the tables
+// the catalogue is built from, so two members that trade places fail.
+TEST(catalogue, default_sets_list_their_members_in_their_own_order) {
+  using list = std::vector<std::string>;
+  const std::pair<const char*, list> sets[] = {
+      {"core",
+       {"core:path:default", "core:event:default", "core:window:default", "core:webview:default", "core:app:default",
+        "core:image:default", "core:resources:default", "core:menu:default", "core:tray:default"}},
+      {"core:app", {"allow-version", "allow-name", "allow-shell-version"}},
+      {"core:event", {"allow-listen", "allow-unlisten", "allow-emit", "allow-emit-to"}},
+      {"core:image", {"allow-new", "allow-from-bytes", "allow-from-path", "allow-rgba", "allow-size"}},
+      {"core:menu",
+       {"allow-new",
+        "allow-append",
+        "allow-prepend",
+        "allow-insert",
+        "allow-remove",
+        "allow-remove-at",
+        "allow-items",
+        "allow-get",
+        "allow-popup",
+        "allow-create-default",
+        "allow-set-as-app-menu",
+        "allow-set-as-window-menu",
+        "allow-text",
+        "allow-set-text",
+        "allow-is-enabled",
+        "allow-set-enabled",
+        "allow-set-accelerator",
+        "allow-set-as-windows-menu-for-nsapp",
+        "allow-set-as-help-menu-for-nsapp",
+        "allow-is-checked",
+        "allow-set-checked",
+        "allow-set-icon"}},
+      {"core:path",
+       {"allow-resolve-directory", "allow-resolve", "allow-normalize", "allow-join", "allow-dirname", "allow-extname",
+        "allow-basename", "allow-is-absolute"}},
+      {"core:resources", {"allow-close"}},
+      {"core:tray",
+       {"allow-new", "allow-get-by-id", "allow-remove-by-id", "allow-set-icon", "allow-set-menu", "allow-set-tooltip",
+        "allow-set-title", "allow-set-visible", "allow-set-temp-dir-path", "allow-set-icon-as-template",
+        "allow-set-show-menu-on-left-click"}},
+      {"core:webview",
+       {"allow-get-all-webviews", "allow-webview-position", "allow-webview-size", "allow-internal-toggle-devtools"}},
+      {"core:window",
+       {"allow-get-all-windows",
+        "allow-scale-factor",
+        "allow-inner-position",
+        "allow-outer-position",
+        "allow-inner-size",
+        "allow-outer-size",
+        "allow-is-fullscreen",
+        "allow-is-minimized",
+        "allow-is-maximized",
+        "allow-is-focused",
+        "allow-is-decorated",
+        "allow-is-resizable",
+        "allow-is-maximizable",
+        "allow-is-minimizable",
+        "allow-is-closable",
+        "allow-is-visible",
+        "allow-is-enabled",
+        "allow-title",
+        "allow-current-monitor",
+        "allow-primary-monitor",
+        "allow-monitor-from-point",
+        "allow-available-monitors",
+        "allow-cursor-position",
+        "allow-theme",
+        "allow-internal-toggle-maximize"}},
+      {"dialog", {"allow-ask", "allow-confirm", "allow-message", "allow-save", "allow-open"}},
+      {"opener", {"allow-open-url", "allow-reveal-item-in-dir", "allow-default-urls"}},
+      {"os",
+       {"allow-arch", "allow-exe-extension", "allow-family", "allow-locale", "allow-os-type", "allow-platform",
+        "allow-version"}},
+  };
+  std::size_t seen = 0;
+  for (const auto& [key, members] : sets) {
+    ASSERT_TRUE(plugin(key).default_set) << key;
+    EXPECT_EQ(plugin(key).default_set->members, members) << key;
+    ++seen;
+  }
+  EXPECT_EQ(seen, catalogue().size());
+}
+
 TEST(catalogue, opener_default_urls_and_schema) {
   const auto* p = zs::find_permission(catalogue(), "opener", "allow-default-urls");
   ASSERT_TRUE(p);

@@ -1,6 +1,6 @@
 // A plug-in's command table is the one place its commands are declared; a
-// slip in it (a name twice, two commands at one place of the default set, a
-// gap) would change what the catalogue publishes without any other edit.
+// slip in it (a name twice, a command dropped) would change what the
+// catalogue publishes without any other edit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,17 +46,11 @@ std::string hyphenated(std::string_view command) {
   return text;
 }
 
-TEST(plugin_command_table, names_unique_and_default_positions_without_gaps) {
+TEST(plugin_command_table, names_unique) {
   for (const auto& c : cases()) {
     SCOPED_TRACE(std::string(c.key));
     std::set<std::string_view> names;
-    std::vector<int> positions;
-    for (const auto& command : c.table) {
-      EXPECT_TRUE(names.insert(command.name).second) << command.name;
-      if (command.default_position != 0) positions.push_back(command.default_position);
-    }
-    std::sort(positions.begin(), positions.end());
-    for (std::size_t i = 0; i < positions.size(); ++i) EXPECT_EQ(positions[i], static_cast<int>(i) + 1);
+    for (const auto& command : c.table) EXPECT_TRUE(names.insert(command.name).second) << command.name;
   }
 }
 
@@ -67,22 +61,20 @@ TEST(plugin_command_table, catalogue_publishes_exactly_the_table) {
     const auto* manifest = zs::find_plugin(catalogue, c.key);
     ASSERT_NE(manifest, nullptr);
     std::set<std::string> expected(c.extra_permissions.begin(), c.extra_permissions.end());
-    std::vector<const zs::plugin_command*> members;
     for (const auto& command : c.table) {
       expected.insert("allow-" + hyphenated(command.name));
       expected.insert("deny-" + hyphenated(command.name));
-      if (command.default_position != 0) members.push_back(&command);
     }
     std::set<std::string> published;
     for (const auto& [identifier, permission] : manifest->permissions) published.insert(identifier);
     EXPECT_EQ(published, expected);
 
-    std::sort(members.begin(), members.end(),
-              [](const auto* a, const auto* b) { return a->default_position < b->default_position; });
+    // The default set names only what the plug-in publishes, and only allows.
     ASSERT_TRUE(manifest->default_set.has_value());
-    const auto& listed = manifest->default_set->members;
-    ASSERT_GE(listed.size(), members.size());
-    for (std::size_t i = 0; i < members.size(); ++i) EXPECT_EQ(listed[i], "allow-" + hyphenated(members[i]->name));
+    for (const std::string& member : manifest->default_set->members) {
+      EXPECT_TRUE(published.count(member)) << member;
+      EXPECT_EQ(member.rfind("allow-", 0), 0u) << member;
+    }
   }
 }
 

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "context/app_context/app_context.hpp"
-#include "src/launcher/launcher.hpp"
+#include "src/launcher/close_confirmation.hpp"
+#include "tests/support/launcher_fixture.hpp"
 #include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/texts.hpp"
@@ -46,29 +47,22 @@ zs::window_settings window(std::string label) {
   return w;
 }
 
-// The launcher as run_launcher assembles it, on the hand-driven backend, with
-// `main` and two windows of the service open.
+// The launcher with `main` and two windows of the service open.
 struct launcher {
-  std::unique_ptr<zs::testing::test_backend> backend = std::make_unique<zs::testing::test_backend>();
+  std::unique_ptr<zs::testing::test_backend> backend;
   std::shared_ptr<zs::application> app;
   std::shared_ptr<scripted_dialog_facility> dialogs;
   std::shared_ptr<zolvi::close_confirmed> flag;
 
   // with_access: the launcher's own access list, for pages that call commands.
   explicit launcher(bool with_access = false) {
-    auto assembled = zolvi::assemble_launcher();
-    EXPECT_TRUE(assembled.ok());
-    zs::app_builder builder = std::move(assembled).value();
-    builder.plugins.insert(builder.plugins.begin(), std::make_unique<scripted_dialog_plugin>());
     zolvi::app_context context{};
-    context.config.identity.identifier = "com.zolvipc2.app";
+    context.config.identity.identifier = zolvi::app_identifier;
     context.config.windows = {window("main"), window("manageWindow"), window("chatwindow")};
     if (with_access) context.access = zolvi::build_app_context().access;
-    auto built = zs::application::build(std::move(builder), zolvi::shell_config_of(std::move(context)), *backend,
-                                        {"com.zolvipc2.app", true});
-    EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.failure().text);
-    app = built.value();
-    backend->run([a = app] { a->start(); });
+    launcher_test::launcher_app started(std::make_unique<scripted_dialog_plugin>(), std::move(context));
+    backend = std::move(started.backend);
+    app = std::move(started.app);
     dialogs = std::dynamic_pointer_cast<scripted_dialog_facility>(
         app->handle().get_managed_state<zs::message_dialog_facility>());
     flag = app->handle().get_managed_state<zolvi::close_confirmed>();

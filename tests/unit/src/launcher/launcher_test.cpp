@@ -3,7 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "src/launcher/launcher.hpp"
+#include "src/launcher/close_flag.hpp"
+#include "src/launcher/page_commands.hpp"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(launcher, names_other_than_the_three_are_not_taken) {
        {"Get_tauri_key", "get_tauri_key ", "open_windows", "Plugin:window|close", "open_default_browser", ""}) {
     zs::page_command_request request;
     request.command_name = name;
-    EXPECT_FALSE(zolvi::dispatch_command(std::move(request))) << name;
+    EXPECT_FALSE(zolvi::dispatch_launcher_command(std::move(request))) << name;
   }
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "context/app_context/app_context.hpp"
-#include "src/launcher/launcher.hpp"
+#include "tests/support/launcher_fixture.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/opener/url_opener.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
@@ -67,24 +67,19 @@ class recording_opener_plugin final : public zs::plugin {
   std::shared_ptr<recording_opener> opener_;
 };
 
+// The launcher on the real context, its loop's start-up work done.
 struct launcher {
   std::unique_ptr<zs::testing::test_backend> backend;
   std::shared_ptr<zs::application> app;
   std::shared_ptr<recording_opener> opener = std::make_shared<recording_opener>();
   std::string key;
 
-  explicit launcher(std::string origin = "zolvi://localhost")
-      : backend(std::make_unique<zs::testing::test_backend>(std::move(origin))) {
-    auto assembled = zolvi::assemble_launcher();
-    EXPECT_TRUE(assembled.ok());
-    zs::app_builder builder = std::move(assembled).value();
-    builder.plugins.insert(builder.plugins.begin(), std::make_unique<recording_opener_plugin>(opener));
-    auto built = zs::application::build(std::move(builder), zolvi::shell_config_of(zolvi::build_app_context()),
-                                        *backend, {"com.zolvipc2.app", true});
-    EXPECT_TRUE(built.ok()) << (built.ok() ? "" : built.failure().text);
-    app = built.value();
-    key = app->page_call_key();
-    backend->run([a = app] { a->start(); });
+  explicit launcher(std::string origin = "zolvi://localhost") {
+    launcher_test::launcher_app started(std::make_unique<recording_opener_plugin>(opener), zolvi::build_app_context(),
+                                        std::move(origin));
+    backend = std::move(started.backend);
+    app = std::move(started.app);
+    key = app->handle().page_call_key();
     backend->run_pending();
   }
 
@@ -340,7 +335,7 @@ TEST(launcher_commands, open_window_answers_a_window_it_cannot_build_with_the_re
 // open_window opens a window only where a page may navigate one (http,
 // https, the program's own pages) and only with texts the windowing system
 // can take. Anything else is answered with the argument error naming the
-// text, before any window is looked for: no line, no window.
+// text before any window is built: no line, no window.
 TEST(launcher_commands, open_window_refuses_addresses_and_texts_a_page_may_not_give_a_window) {
   launcher l;
   l.backend->navigate("main", service_page);
@@ -397,13 +392,19 @@ TEST(launcher_commands, open_window_refuses_addresses_and_texts_a_page_may_not_g
     }
   }
 
-  // An open window is not brought forward by a call that names an address
-  // no window may show.
+  // An open window is brought forward whatever the call says of its address
+  // and title: nothing is opened on them, and nothing reaches the window.
   const auto* remote = l.backend->window("remote");
-  const int restored = remote->restore_count;
-  auto refused = l.call("open_window", {{"label", "remote"}, {"url", "file:///etc/passwd"}, {"title", "t"}});
-  EXPECT_FALSE(refused.ok);
-  EXPECT_EQ(remote->restore_count, restored);
+  for (const auto& [url, title] : {std::pair<std::string, std::string>{"file:///etc/passwd", "t"},
+                                   {"https://chat.zolvi.example/", std::string(20'000'000, 't')}}) {
+    const int restored = remote->restore_count;
+    testing::internal::CaptureStdout();
+    auto forward = l.call("open_window", {{"label", "remote"}, {"url", url}, {"title", title}});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "窗口已经打开 remote\n");
+    EXPECT_TRUE(forward.ok) << forward.body.dump().substr(0, 300);
+    EXPECT_EQ(remote->restore_count, restored + 1);
+    EXPECT_EQ(remote->settings.title, "t");
+  }
 }
 
 }  // namespace

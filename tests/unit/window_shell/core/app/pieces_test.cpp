@@ -121,18 +121,13 @@ TEST(task_runtime, runs_off_the_calling_thread_and_survives_a_failing_task) {
 TEST(answer_invoke, answers_once_then_reports_resolver_consumed) {
   auto slot = std::make_shared<zs::answer_slot>();
   int calls = 0;
-  std::uint32_t seen_callback = 0;
-  slot->responder = [&](zs::page_command_answer answer, const zs::app_window&, const std::string& name,
-                        std::uint32_t callback, std::uint32_t) {
+  slot->responder = [&](zs::page_command_answer answer) {
     ++calls;
-    seen_callback = callback;
-    EXPECT_EQ(name, "get_tauri_key");
     EXPECT_TRUE(answer.ok);
   };
   zs::answer_channel channel{{}, "get_tauri_key", 7, 8, slot};
   zs::answer_invoke(channel, zs::page_command_answer::success("key"));
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(seen_callback, 7u);
   try {
     zs::answer_invoke(channel, zs::page_command_answer::success("again"));
     FAIL() << "second answer went through";

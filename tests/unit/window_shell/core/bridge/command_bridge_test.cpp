@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "tests/support/bridge_fixture.hpp"
+#include "tests/support/text_of.hpp"
 #include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/core/app/task_runtime.hpp"
 
@@ -11,28 +12,32 @@ using nlohmann::json;
 
 namespace {
 
-std::string text_of(const zs::page_command_answer& answer) {
-  return answer.body.is_string() ? answer.body.get<std::string>() : answer.body.dump();
-}
+using test_support::text_of;
 
 }  // namespace
 
 TEST(page_call_key, a_call_without_this_runs_key_is_dropped_unanswered_with_a_line_on_stderr) {
   fixture f;
-  json other_run = f.message("get_tauri_key");
-  other_run["key"] = "0000000000000000000a";
-  json no_key = f.message("get_tauri_key");
-  no_key.erase("key");
-  json numeric_key = f.message("get_tauri_key");
-  numeric_key["key"] = 42;
-  json prefix = f.message("get_tauri_key");
-  prefix["key"] = f.key.substr(0, 19);
-  for (const json& request : {other_run, no_key, numeric_key, prefix, json("get_tauri_key"), json()}) {
+  const std::string call = f.message("get_tauri_key").dump();
+  const std::string address = f.backend->window("main")->address;
+  using make_text = std::function<std::string(const std::string& token)>;
+  const make_text cases[] = {
+      [&](const std::string& token) { return "0000000000000000000a" + token + call; },  // another run's
+      [&](const std::string& token) { return token + call; },                           // none
+      [&](const std::string& token) { return "42" + token + call; },
+      [&](const std::string& token) { return f.key.substr(0, 19) + token + call; },  // its first 19 characters
+      [](const std::string&) { return std::string("\"get_tauri_key\""); },
+      [](const std::string&) { return std::string(); },
+  };
+  for (const auto& text_for : cases) {
+    const std::string text = text_for(f.backend->window("main")->load_token);
     testing::internal::CaptureStderr();
-    auto answers = f.call(request);
+    auto answers = f.send(text);
     const auto line = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(answers.empty()) << request.dump();
-    EXPECT_NE(line.find("page-call key"), std::string::npos) << request.dump();
+    EXPECT_TRUE(answers.empty()) << text;
+    EXPECT_NE(line.find("page-call key"), std::string::npos) << text;
+    // The next refusal is the first of a new page load: it writes its line too.
+    f.backend->navigate("main", address);
   }
   EXPECT_TRUE(f.handled.empty());
 }

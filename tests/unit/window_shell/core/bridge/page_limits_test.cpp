@@ -4,15 +4,14 @@
 #include <limits>
 
 #include "tests/support/bridge_fixture.hpp"
+#include "tests/support/text_of.hpp"
 
 using bridge_test::fixture;
 using nlohmann::json;
 
 namespace {
 
-std::string text_of(const zs::page_command_answer& answer) {
-  return answer.body.is_string() ? answer.body.get<std::string>() : answer.body.dump();
-}
+using test_support::text_of;
 
 json logical(json width, json height) { return {{"Logical", {{"width", width}, {"height", height}}}}; }
 json physical(json width, json height) { return {{"Physical", {{"width", width}, {"height", height}}}}; }

@@ -91,10 +91,11 @@ TEST(deep_values, are_answered_with_an_argument_error_and_reach_no_command) {
       f.one(f.message("plugin:event|listen", {{"event", "deep"}, {"handler", 7}, {"target", {{"kind", "Any"}}}})).ok,
       true);
   // Built by the parser and moved all the way: a copy would recurse itself.
-  json message = f.message("plugin:event|emit", {{"event", "deep"}});
-  message["payload"]["payload"] = json::parse(nested(80'000));
+  const std::string message = R"({"cmd":"plugin:event|emit","callback":11,"error":12,"raw":false,"headers":{},)"
+                              R"("payload":{"event":"deep","payload":)" +
+                              nested(80'000) + "}}";
   const auto before = f.backend->replies().size();
-  f.backend->page_post("main", std::move(message));
+  f.backend->page_send("main", f.framed(message));
   f.backend->run_pending();
   const auto replies = f.backend->replies();
   ASSERT_EQ(replies.size(), before + 1);

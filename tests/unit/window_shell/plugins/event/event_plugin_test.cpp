@@ -1,13 +1,12 @@
 #include "tests/support/bridge_fixture.hpp"
+#include "tests/support/text_of.hpp"
 
 using bridge_test::fixture;
 using nlohmann::json;
 
 namespace {
 
-std::string text_of(const zs::page_command_answer& answer) {
-  return answer.body.is_string() ? answer.body.get<std::string>() : answer.body.dump();
-}
+using test_support::text_of;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "tests/support/bridge_fixture.hpp"
+#include "tests/support/text_of.hpp"
 #include "window_shell/core/app/texts.hpp"
 
 using bridge_test::fixture;
@@ -8,9 +9,7 @@ using nlohmann::json;
 
 namespace {
 
-std::string text_of(const zs::page_command_answer& answer) {
-  return answer.body.is_string() ? answer.body.get<std::string>() : answer.body.dump();
-}
+using test_support::text_of;
 
 }  // namespace
 
