@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
       count = argv[++i];
   }
   auto context = zolvi::build_app_context();
-  auto main_window =
-      zs::read_window_settings(nlohmann::json{{"label", "main"}, {"url", "bench/round_trip.html?n=" + count}});
+  auto main_window = zs::read_window_settings(
+      nlohmann::json{{"label", "main"}, {"url", "bench/round_trip.html?n=" + count}}, zolvi::default_window_title);
   if (!main_window.ok()) return 2;
   context.config.windows = {main_window.value()};
   context.assets = std::make_unique<bench_pages>(pages);

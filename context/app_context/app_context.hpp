@@ -43,8 +43,13 @@ struct context_build_texts {
 app_context build_app_context();
 app_context build_app_context(const context_build_texts& texts);
 
+// The title of a window whose options name none, and of main.
+inline constexpr std::string_view default_window_title = "Zolvi";
+
 // What the window shell reads of the context, made from it; the pages and the
-// access authority are moved over.
+// access authority are moved over. The shell's own pieces take this
+// program's name: the scheme "zolvi" (zolvi://localhost on GTK), the message
+// handler "zolvi" and the script world "zolvi-shell".
 zs::shell_config shell_config_of(app_context context);
 
 }  // namespace zolvi

@@ -33,7 +33,7 @@ zs::window_settings main_window() {
   main.height = 600;
   main.resizable = false;
   main.maximizable = false;
-  main.title = "Zolvi";
+  main.title = default_window_title;
   main.devtools = false;
   return main;
 }

@@ -11,6 +11,8 @@ zs::shell_config shell_config_of(app_context context) {
   shell.identity.product_name = context.package.name;
   shell.identity.version = context.package.version.to_string();
   shell.identity.identifier = std::move(context.config.identity.identifier);
+  shell.names = {.scheme = "zolvi", .message_handler = "zolvi", .script_world = "zolvi-shell"};
+  shell.default_window_title = default_window_title;
   // A message dialog whose page names no title is titled with the package's name.
   shell.default_dialog_title = context.package.name;
   shell.windows = std::move(context.config.windows);

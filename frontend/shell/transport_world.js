@@ -1,15 +1,15 @@
 // The shell's half of the transport. It runs in a script world of its own in
-// the top frame, the only world in which the message handler "zolvi" exists:
+// the top frame, the only world in which the shell's message handler exists:
 // the page shares the document with it, but none of its variables or
 // built-ins, so no script of the page (nor of any frame) can read the key,
 // replace what this script calls, or post to the handler. The page's half
 // (transport.js) hands a call over as an event on the document; this script
 // cancels the event to say it took the call, sends it with the key and this
 // page load's token, and hands the reply back the same way. The host fills in
-// the slot.
-(function (page_call_key) {
+// the slots: the run's key and the handler's name.
+(function (page_call_key, handler_name) {
   'use strict';
-  var handler = window.webkit.messageHandlers.zolvi;
+  var handler = window.webkit.messageHandlers[handler_name];
   var doc = document;
   // This world's built-ins are its own; taken now all the same, so the
   // script works where it shares a world with the page (the page-side tests).
@@ -33,7 +33,7 @@
   var prefix = page_call_key + draw_token();
   // A popup's web view shares its opener's handler: the host tells whose
   // page sent a message by asking each web view's world for its token.
-  Object.defineProperty(window, '__zolvi_load_token__', {
+  Object.defineProperty(window, '__shell_load_token__', {
     configurable: true,
     get: function () {
       return prefix.slice(page_call_key.length);
@@ -89,4 +89,4 @@
       apply(post, handler, [prefix]);
     }
   });
-})(__ZOLVI_PAGE_CALL_KEY__);
+})(__ZOLVI_PAGE_CALL_KEY__, __ZOLVI_MESSAGE_HANDLER__);

@@ -2,6 +2,7 @@
 // page-address JSON ORIGIN: the kind of the address and what the web view loads.
 #include <iostream>
 
+#include "context/app_context/app_context.hpp"
 #include "tests/probe/probe.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
 
@@ -28,7 +29,7 @@ zolvi::probe::register_verb window_settings_verb("window-settings", [](const std
   }
   json options;
   if (!parse_argument(args[0], options)) return 2;
-  auto settings = zs::read_window_settings(options);
+  auto settings = zs::read_window_settings(options, zolvi::default_window_title);
   if (!settings.ok()) {
     print({{"error", settings.failure().text}});
     return 0;

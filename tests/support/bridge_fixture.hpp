@@ -29,7 +29,6 @@ struct fixture {
     auto made = zs::new_app_builder();
     EXPECT_TRUE(made.ok());
     auto builder = std::move(made.value());
-    key = builder.page_call_key;
     builder.page_commands = [this](zs::page_command_request request) {
       handled.push_back(request.command_name);
       return handler(request);
@@ -37,6 +36,7 @@ struct fixture {
     if (adjust) adjust(builder);
     backend = std::make_unique<zs::testing::test_backend>(std::move(origin));
     app = test_app::start(std::move(builder), *backend);
+    key = app->page_call_key();
   }
 
   nlohmann::json message(const std::string& cmd, nlohmann::json payload = nlohmann::json::object()) const {

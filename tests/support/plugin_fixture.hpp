@@ -19,6 +19,7 @@
 #include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/bridge/command_bridge.hpp"
+#include "window_shell/gtk/glib_system_facts.hpp"
 #include "window_shell/plugins/dialog/dialog_plugin.hpp"
 #include "window_shell/plugins/opener/opener_plugin.hpp"
 #include "window_shell/plugins/os/os_plugin.hpp"
@@ -104,11 +105,11 @@ struct fixture {
   std::shared_ptr<recording_path_opener> paths = std::make_shared<recording_path_opener>();
   std::string default_title;
 
-  explicit fixture(std::string origin = "zolvi://localhost") {
+  // `facts`: whether the backend has the system's facts to give (GLib's).
+  explicit fixture(std::string origin = "zolvi://localhost", bool facts = true) {
     auto made = zs::new_app_builder();
     EXPECT_TRUE(made.ok());
     auto builder = std::move(made.value());
-    key = builder.page_call_key;
     zs::append_plugin(builder, zs::init_os_plugin());
     zs::append_plugin(builder, zs::make_dialog_plugin(
                                    [this](zs::app_handle, std::string title) {
@@ -119,7 +120,9 @@ struct fixture {
                                    [this](zs::app_handle) { return choosers; }));
     zs::append_plugin(builder, zs::make_opener_plugin(true, urls, paths));
     backend = std::make_unique<zs::testing::test_backend>(std::move(origin));
+    if (facts) backend->given_facts = zs::gtk::make_glib_system_facts();
     app = test_app::start(std::move(builder), *backend);
+    key = app->page_call_key();
   }
 
   nlohmann::json message(const std::string& cmd, nlohmann::json payload = nlohmann::json::object()) const {

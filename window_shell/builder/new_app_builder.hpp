@@ -3,13 +3,11 @@
 // bridge and the plug-ins, so that neither depends on the other.
 #pragma once
 #include "window_shell/core/app/app_builder.hpp"
-#include "window_shell/core/base/random_source.hpp"
 
 namespace zs {
 
-// The page-call key comes from `random`, or from the system's generator;
-// fails with text::random_failed when the generator fails.
-result<app_builder> new_app_builder(random_source& random);
+// A result, like every step of the assembly, though making the builder
+// itself cannot fail: the page-call key is drawn when the application is built.
 result<app_builder> new_app_builder();
 
 }  // namespace zs

@@ -13,8 +13,8 @@ namespace {
 
 // The shell's script world for handing over dropped files; no page script
 // runs there, so none can get between the file input and the drop event.
-constexpr const char* drop_world = "zolvi-drop";
-constexpr const char* token_prefix = "application/x-zolvi-drop-";
+constexpr const char* drop_world = "shell-drop";
+constexpr const char* token_prefix = "application/x-shell-drop-";
 
 bool is_uri_list(GtkSelectionData* data) {
   glib_string name(gdk_atom_name(gtk_selection_data_get_target(data)));

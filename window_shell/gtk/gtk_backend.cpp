@@ -14,12 +14,14 @@
 #include "window_shell/gtk/cookie_policy.hpp"
 #include "window_shell/gtk/file_dialog.hpp"
 #include "window_shell/gtk/glib_ownership.hpp"
+#include "window_shell/gtk/glib_system_facts.hpp"
 #include "window_shell/gtk/glib_system_folders.hpp"
 #include "window_shell/gtk/gtk_window.hpp"
 #include "window_shell/gtk/message_dialog.hpp"
 #include "window_shell/gtk/page_services.hpp"
 #include "window_shell/gtk/path_opener.hpp"
 #include "window_shell/gtk/private_folders.hpp"
+#include "window_shell/gtk/random_source.hpp"
 #include "window_shell/gtk/test_trust.hpp"
 #include "window_shell/gtk/url_opener.hpp"
 
@@ -49,6 +51,9 @@ class gtk_backend final : public backend {
   const std::string& origin() const override { return origin_; }
 
   status init(backend_host& host, const backend_options& options) override {
+    if (options.names.scheme.empty()) return error{"the shell configuration names no scheme of its own"};
+    names_ = options.names;
+    origin_ = names_.scheme + "://localhost";
     host_ = &host;
     loop_thread_ = std::this_thread::get_id();
     if (!gtk_init_check(nullptr, nullptr)) return error{"cannot open the display"};
@@ -125,7 +130,7 @@ class gtk_backend final : public backend {
       }
       context = own.get();
     }
-    return create_gtk_window(*host_, *this, record, spec, context);
+    return create_gtk_window(*host_, *this, names_, record, spec, context);
   }
 
   std::vector<std::string> unapplied_settings(const zs::window_settings& settings) const override {
@@ -133,6 +138,8 @@ class gtk_backend final : public backend {
   }
 
   std::shared_ptr<const system_folders> folders() const override { return make_glib_system_folders(); }
+  std::shared_ptr<const system_facts> facts() const override { return make_glib_system_facts(); }
+  random_source& random() const override { return system_random(); }
   std::shared_ptr<message_dialog_facility> make_message_dialogs(app_handle app,
                                                                 std::string default_title) const override {
     return make_gtk_message_dialog_facility(std::move(app), std::move(default_title));
@@ -189,10 +196,10 @@ class gtk_backend final : public backend {
   }
 
   void prepare_context(WebKitWebContext* context) {
-    webkit_web_context_register_uri_scheme(context, own_scheme, on_scheme_request, this, nullptr);
+    webkit_web_context_register_uri_scheme(context, names_.scheme.c_str(), on_scheme_request, this, nullptr);
     auto* security = webkit_web_context_get_security_manager(context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, own_scheme);
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, own_scheme);
+    webkit_security_manager_register_uri_scheme_as_secure(security, names_.scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, names_.scheme.c_str());
     apply_cookie_policy(webkit_web_context_get_cookie_manager(context));
     trust_test_authority(context);
     services_->attach(context);
@@ -224,7 +231,8 @@ class gtk_backend final : public backend {
     webkit_uri_scheme_request_finish_with_response(request, response);
   }
 
-  std::string origin_ = own_origin;
+  shell_names names_;
+  std::string origin_;
   backend_host* host_ = nullptr;
   std::thread::id loop_thread_;
   std::mutex queue_mutex_;

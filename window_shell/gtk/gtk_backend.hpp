@@ -7,11 +7,8 @@
 
 namespace zs::gtk {
 
-// The program's own origin on this backend: a custom scheme registered secure
-// and CORS-enabled.
-inline constexpr const char* own_scheme = "zolvi";
-inline constexpr const char* own_origin = "zolvi://localhost";
-
+// The program's own origin on this backend is "<scheme>://localhost", the
+// scheme the shell configuration names, registered secure and CORS-enabled.
 std::unique_ptr<backend> make_gtk_backend();
 
 }  // namespace zs::gtk

@@ -30,10 +30,6 @@ namespace zs::gtk {
 namespace {
 
 constexpr const char* record_key = "zs-window-record";
-constexpr const char* handler_name = "zolvi";
-// The script world of the shell's own top-frame script: the message handler
-// exists there alone, so neither the page's scripts nor any frame can post.
-constexpr const char* shell_world = "zolvi-shell";
 
 using user_script = glib_owned<WebKitUserScript, webkit_user_script_unref>;
 
@@ -83,8 +79,9 @@ class pending_reply {
 
 class gtk_native_window final : public gtk_window_commands, public page_channel_member {
  public:
-  gtk_native_window(backend_host& host, backend& owner, window_record& record, const window_spec& spec)
-      : host_(host), owner_(owner), record_(record), channel_(host, record, spec.page_call_key) {}
+  gtk_native_window(backend_host& host, backend& owner, const shell_names& names, window_record& record,
+                    const window_spec& spec)
+      : host_(host), owner_(owner), names_(names), record_(record), channel_(host, record, spec.page_call_key) {}
 
   ~gtk_native_window() override {
     if (window_ && !destroyed_) {
@@ -142,6 +139,12 @@ class gtk_native_window final : public gtk_window_commands, public page_channel_
   }
 
  private:
+  // The page transport's message handler, and the script world of the shell's
+  // own top-frame script: the handler exists there alone, so neither the
+  // page's scripts nor any frame can post.
+  const char* handler_name() const { return names_.message_handler.c_str(); }
+  const char* shell_world() const { return names_.script_world.c_str(); }
+
   // The user content (the page scripts and the shell's channel), the web
   // view's own settings, the view and the page services WebKitGTK lacks.
   void create_web_view(const window_spec& spec, WebKitWebContext* context, gtk_native_window* opener) {
@@ -154,14 +157,14 @@ class gtk_native_window final : public gtk_window_commands, public page_channel_
     }
     for (const auto& source : spec.shell_world_scripts) {
       user_script script(webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, shell_world,
+                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, shell_world(),
                                                           nullptr, nullptr));
       webkit_user_content_manager_add_script(content.get(), script.get());
     }
     // A popup's web view takes its opener's user content, whatever it is
     // given: it joins its opener's channels.
-    channels_ = opener ? opener->channels_ : page_channels::open(content.get(), handler_name, shell_world);
-    printing_ = std::make_unique<page_printing>(content.get(), record_.label);
+    channels_ = opener ? opener->channels_ : page_channels::open(content.get(), handler_name(), shell_world());
+    printing_ = std::make_unique<page_printing>(content.get(), record_.label, handler_name() + std::string("_print"));
 
     gobject_ptr<WebKitSettings> web_settings(webkit_settings_new());
     if (s.user_agent) webkit_settings_set_user_agent(web_settings.get(), s.user_agent->c_str());
@@ -533,6 +536,7 @@ class gtk_native_window final : public gtk_window_commands, public page_channel_
 
   backend_host& host_;
   backend& owner_;
+  const shell_names names_;
   window_record& record_;
   zs::window_settings settings_;
   GtkWidget* window_ = nullptr;
@@ -553,9 +557,10 @@ class gtk_native_window final : public gtk_window_commands, public page_channel_
 
 }  // namespace
 
-result<std::unique_ptr<native_window>> create_gtk_window(backend_host& host, backend& owner, window_record& record,
-                                                         const window_spec& spec, WebKitWebContext* context) {
-  auto window = std::make_unique<gtk_native_window>(host, owner, record, spec);
+result<std::unique_ptr<native_window>> create_gtk_window(backend_host& host, backend& owner, const shell_names& names,
+                                                         window_record& record, const window_spec& spec,
+                                                         WebKitWebContext* context) {
+  auto window = std::make_unique<gtk_native_window>(host, owner, names, record, spec);
   auto* raw = window.get();
   return raw->build(spec, context, std::move(window));
 }

@@ -14,8 +14,10 @@ struct window_settings;
 
 namespace zs::gtk {
 
-result<std::unique_ptr<native_window>> create_gtk_window(backend_host& host, backend& owner, window_record& record,
-                                                         const window_spec& spec, WebKitWebContext* context);
+// `names` are the shell configuration's.
+result<std::unique_ptr<native_window>> create_gtk_window(backend_host& host, backend& owner, const shell_names& names,
+                                                         window_record& record, const window_spec& spec,
+                                                         WebKitWebContext* context);
 
 // The record a web view was built for, or null.
 window_record* record_of(WebKitWebView* view);

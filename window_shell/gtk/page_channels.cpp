@@ -13,7 +13,7 @@ constexpr std::size_t prefix_size = page_credentials::key_size + page_credential
 
 // The shell's half of the transport keeps its page's token where only its own
 // world and the host can read it.
-constexpr const char* token_question = "window.__zolvi_load_token__";
+constexpr const char* token_question = "window.__shell_load_token__";
 
 struct question {
   std::weak_ptr<page_channels> channels;

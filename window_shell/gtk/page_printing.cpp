@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "zs/gtk_page_scripts.hpp"
 
 namespace zs::gtk {
 namespace {
-
-constexpr const char* handler_name = "zolvi_print";
 
 // What WebKit does itself when it prints a page: pages, copies, order, scale
 // and several pages a sheet, rendered as PDF or PostScript (which is also
@@ -25,14 +25,17 @@ using user_script = glib_owned<WebKitUserScript, webkit_user_script_unref>;
 
 }  // namespace
 
-page_printing::page_printing(WebKitUserContentManager* content, std::string label)
-    : content_(gobject_ptr<WebKitUserContentManager>::borrow(content)), label_(std::move(label)) {
+page_printing::page_printing(WebKitUserContentManager* content, std::string label, std::string handler)
+    : content_(gobject_ptr<WebKitUserContentManager>::borrow(content)),
+      label_(std::move(label)),
+      handler_(std::move(handler)) {
   // In the page's own world: the page's window.print() posts here. Any page
   // may print, as in a browser; all a post does is open the dialog.
-  webkit_user_content_manager_register_script_message_handler(content_.get(), handler_name);
-  message_handler_ =
-      g_signal_connect(content_.get(), "script-message-received::zolvi_print", G_CALLBACK(on_page_print), this);
-  user_script script(webkit_user_script_new(scripts::print_request.data(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  webkit_user_content_manager_register_script_message_handler(content_.get(), handler_.c_str());
+  const std::string signal = "script-message-received::" + handler_;
+  message_handler_ = g_signal_connect(content_.get(), signal.c_str(), G_CALLBACK(on_page_print), this);
+  const std::string source = "(" + std::string(scripts::print_request) + ")(" + nlohmann::json(handler_).dump() + ");";
+  user_script script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
   webkit_user_content_manager_add_script(content_.get(), script.get());
 }
@@ -40,7 +43,7 @@ page_printing::page_printing(WebKitUserContentManager* content, std::string labe
 page_printing::~page_printing() {
   forget_dialog();
   g_signal_handler_disconnect(content_.get(), message_handler_);
-  webkit_user_content_manager_unregister_script_message_handler(content_.get(), handler_name);
+  webkit_user_content_manager_unregister_script_message_handler(content_.get(), handler_.c_str());
   if (view_) {
     g_signal_handler_disconnect(view_, print_handler_);
     g_signal_handler_disconnect(view_, key_handler_);

@@ -18,8 +18,9 @@ class page_printing {
  public:
   // Puts the page's side into the content manager before the view is made
   // from it, and watches the view for as long as both live; `label` names
-  // the window in messages.
-  page_printing(WebKitUserContentManager* content, std::string label);
+  // the window in messages, `handler` the message handler of the page's
+  // world that its window.print() posts to.
+  page_printing(WebKitUserContentManager* content, std::string label, std::string handler);
   ~page_printing();
   page_printing(const page_printing&) = delete;
   page_printing& operator=(const page_printing&) = delete;
@@ -50,6 +51,7 @@ class page_printing {
 
   gobject_ptr<WebKitUserContentManager> content_;
   std::string label_;
+  std::string handler_;
   gulong message_handler_ = 0;
   WebKitWebView* view_ = nullptr;  // a weak pointer: null once the view is finalised
   gulong print_handler_ = 0, key_handler_ = 0;

@@ -17,7 +17,7 @@ namespace {
 
 // Where a popup without a position of its own goes, from its opener's corner.
 constexpr int cascade_step = 40;
-constexpr const char* console_world = "zolvi-console";
+constexpr const char* console_world = "shell-console";
 
 struct watcher {
   backend_host* host;

@@ -1,14 +1,14 @@
 // The system's generator on Linux: getrandom(2), which waits only until the
 // kernel's pool has been seeded once after boot and never fails after that
 // except by an interrupting signal.
-#include "window_shell/core/base/random_source.hpp"
+#include "window_shell/gtk/random_source.hpp"
 
 #include <sys/random.h>
 
 #include <cerrno>
 #include <cstddef>
 
-namespace zs {
+namespace zs::gtk {
 namespace {
 
 class getrandom_source final : public random_source {
@@ -34,4 +34,4 @@ random_source& system_random() {
   return source;
 }
 
-}  // namespace zs
+}  // namespace zs::gtk

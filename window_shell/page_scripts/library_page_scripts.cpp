@@ -38,8 +38,10 @@ class library_scripts final : public page_script_source {
     return scripts;
   }
 
-  std::vector<std::string> shell_world(std::string_view page_call_key) const override {
-    return {filled(transport_world, {{page_call_key_slot, json_text(page_call_key)}})};
+  std::vector<std::string> shell_world(std::string_view page_call_key,
+                                       std::string_view message_handler) const override {
+    return {filled(transport_world, {{page_call_key_slot, json_text(page_call_key)},
+                                     {message_handler_slot, json_text(message_handler)}})};
   }
 };
 

@@ -10,8 +10,10 @@
 
 namespace zs::page_scripts {
 
-// In `transport_world`: the run's page-call key, a JSON text.
+// In `transport_world`: the run's page-call key and the name of the message
+// handler it posts to, JSON texts.
 inline constexpr std::string_view page_call_key_slot = "__ZOLVI_PAGE_CALL_KEY__";
+inline constexpr std::string_view message_handler_slot = "__ZOLVI_MESSAGE_HANDLER__";
 // In `page_labels`: the window's and the web view's label, JSON texts.
 inline constexpr std::string_view window_label_slot = "__ZOLVI_WINDOW_LABEL__";
 inline constexpr std::string_view webview_label_slot = "__ZOLVI_WEBVIEW_LABEL__";
@@ -25,8 +27,9 @@ inline constexpr std::string_view protocol_form_slot = "__ZOLVI_PROTOCOL_FORM__"
 // In `path_startup`: a JSON object with the texts sep and delimiter.
 inline constexpr std::string_view path_values_slot = "__ZOLVI_PATH_VALUES__";
 
-inline constexpr std::array<std::string_view, 6> all_slots = {
-    page_call_key_slot, window_label_slot, webview_label_slot, os_values_slot, protocol_form_slot, path_values_slot};
+inline constexpr std::array<std::string_view, 7> all_slots = {
+    page_call_key_slot, message_handler_slot, window_label_slot, webview_label_slot,
+    os_values_slot,     protocol_form_slot,   path_values_slot};
 
 struct slot_value {
   std::string_view slot;

@@ -26,9 +26,10 @@ class page_script_source {
   virtual std::vector<std::string> core(bool freeze_object_prototype, bool global_page_api,
                                         std::string_view origin) const = 0;
   // The scripts of the shell's own script world, which no script of the page
-  // reaches: the transport's other half, holding this run's page-call key.
-  virtual std::vector<std::string> shell_world(std::string_view page_call_key) const {
-    (void)page_call_key;
+  // reaches: the transport's other half, holding this run's page-call key
+  // and posting to the message handler of that name.
+  virtual std::vector<std::string> shell_world(std::string_view page_call_key, std::string_view message_handler) const {
+    (void)page_call_key, (void)message_handler;
     return {};
   }
 };

@@ -35,10 +35,11 @@ void end_run(int code) {
   std::_Exit(code);
 }
 
-result<std::vector<window_settings>> read_windows(const std::vector<nlohmann::json>& options) {
+result<std::vector<window_settings>> read_windows(const std::vector<nlohmann::json>& options,
+                                                  std::string_view default_title) {
   std::vector<window_settings> windows;
   for (const auto& one : options) {
-    auto settings = read_window_settings(one);
+    auto settings = read_window_settings(one, default_title);
     if (!settings.ok()) {
       const auto label = one.is_object() ? one.value("label", std::string()) : std::string();
       return error{"window " + label + ": " + settings.failure().text};
@@ -48,7 +49,7 @@ result<std::vector<window_settings>> read_windows(const std::vector<nlohmann::js
   return windows;
 }
 
-result<harness_arguments> read_harness_arguments(int argc, char** argv) {
+result<harness_arguments> read_harness_arguments(int argc, char** argv, std::string_view default_title) {
   harness_arguments read;
   std::vector<nlohmann::json> windows;
   for (int i = 1; i < argc; i += 2) {
@@ -66,13 +67,13 @@ result<harness_arguments> read_harness_arguments(int argc, char** argv) {
     else
       return error{"unknown argument " + flag};
   }
-  ZS_TRY(settings, read_windows(windows));
+  ZS_TRY(settings, read_windows(windows, default_title));
   read.windows = std::move(settings.value());
   return read;
 }
 
-harness_arguments harness_arguments_or_exit(int argc, char** argv) {
-  auto read = read_harness_arguments(argc, argv);
+harness_arguments harness_arguments_or_exit(int argc, char** argv, std::string_view default_title) {
+  auto read = read_harness_arguments(argc, argv, default_title);
   if (!read.ok()) {
     std::fprintf(stderr, "%s\n", read.failure().text.c_str());
     end_run(2);

@@ -6,6 +6,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -26,15 +27,18 @@ void write_record(const nlohmann::json& record);
 // the standard input, and waiting for them would never end.
 [[noreturn]] void end_run(int code);
 
-// Each window's options as window_settings, in order; fails with
-// "window LABEL: REASON" for the first one that cannot be read.
-result<std::vector<window_settings>> read_windows(const std::vector<nlohmann::json>& options);
+// Each window's options as window_settings, in order, a window that names no
+// title taking `default_title`; fails with "window LABEL: REASON" for the
+// first one that cannot be read.
+result<std::vector<window_settings>> read_windows(const std::vector<nlohmann::json>& options,
+                                                  std::string_view default_title);
 
 // A harness's command line. Each flag takes one value: `--pages FOLDER` (the
 // test pages, "." when not given), `--remote-pattern PATTERN` (a remote page
 // pattern the harness admits), `--veto-once LABEL` (a window whose first
 // close request is refused) and `--window OPTIONS` (one window's options as a
-// JSON object; once a window, in order). A harness reads what it uses.
+// JSON object; once a window, in order). A harness reads what it uses. A
+// window that names no title takes `default_title`.
 struct harness_arguments {
   std::string pages = ".";
   std::string remote_pattern;
@@ -43,10 +47,10 @@ struct harness_arguments {
 };
 
 // Fails with the first argument it cannot read.
-result<harness_arguments> read_harness_arguments(int argc, char** argv);
+result<harness_arguments> read_harness_arguments(int argc, char** argv, std::string_view default_title);
 
 // The harness's arguments, or the reason on the standard error and exit code 2.
-harness_arguments harness_arguments_or_exit(int argc, char** argv);
+harness_arguments harness_arguments_or_exit(int argc, char** argv, std::string_view default_title);
 
 struct running_app {
   // Set the program's own handlers, plug-ins and hooks here before run.
@@ -58,7 +62,6 @@ struct running_app {
   [[noreturn]] void run(shell_config config, std::vector<window_settings> windows, backend& platform) &&;
 };
 
-// Fails when no page-call key can be drawn.
 result<running_app> new_running_app(std::shared_ptr<const page_script_source> page_scripts);
 
 }  // namespace zs::testing

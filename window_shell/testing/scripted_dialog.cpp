@@ -4,10 +4,12 @@
 #include <exception>
 #include <stdexcept>
 
+#include "window_shell/core/app/shell_config.hpp"
+
 namespace zs::testing {
 
-scripted_dialog_facility::scripted_dialog_facility(app_handle app, std::string default_title)
-    : message_dialog_facility(std::move(default_title)), app_(std::move(app)) {}
+scripted_dialog_facility::scripted_dialog_facility(app_handle app)
+    : message_dialog_facility(app.config().default_dialog_title), app_(std::move(app)) {}
 
 void scripted_dialog_facility::show_message_dialog(dialog_request request, dialog_callback callback) {
   auto handed = std::make_shared<entry>();

@@ -20,7 +20,8 @@ namespace zs::testing {
 
 class scripted_dialog_facility final : public message_dialog_facility {
  public:
-  explicit scripted_dialog_facility(app_handle app, std::string default_title = "Zolvi");
+  // Titled by default as the configuration says, like the platform's dialogs.
+  explicit scripted_dialog_facility(app_handle app);
 
   // Any thread; returns at once. The dialog counts as shown once the loop
   // has run the hand-off. When the loop takes no more work the request and

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <random>
 
 #include "window_shell/core/app/window_record.hpp"
 #include "window_shell/core/bridge/page_channel.hpp"
@@ -109,6 +110,14 @@ class test_window_with_commands final : public test_native_window {
 };
 
 test_backend::test_backend(std::string origin) : origin_(std::move(origin)) {}
+
+bool test_backend::device_random::fill(std::span<unsigned char> bytes) {
+  static std::mutex guard;
+  static std::random_device device;
+  std::lock_guard lock(guard);
+  for (auto& byte : bytes) byte = static_cast<unsigned char>(device());
+  return true;
+}
 test_backend::~test_backend() = default;
 
 status test_backend::init(backend_host& host, const backend_options&) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -71,6 +72,13 @@ class test_backend final : public backend {
   // The folders a test hands the path plug-in; none unless given.
   std::shared_ptr<const system_folders> folders() const override { return given_folders; }
   std::shared_ptr<const system_folders> given_folders;
+  // The system's facts a test hands the os plug-in; none unless given.
+  std::shared_ptr<const system_facts> facts() const override { return given_facts; }
+  std::shared_ptr<const system_facts> given_facts;
+  // The generator a test hands the application (one that fails, or counts);
+  // unless given, std::random_device, which is good enough for a test's keys.
+  random_source& random() const override { return given_random ? *given_random : own_random_; }
+  random_source* given_random = nullptr;
   // The file dialogs a test hands the application (downloads ask through
   // them); none unless given.
   std::shared_ptr<file_dialog_facility> make_file_dialogs(app_handle) const override { return given_file_dialogs; }
@@ -118,6 +126,10 @@ class test_backend final : public backend {
   std::vector<std::string> live_labels() const;
 
  private:
+  struct device_random final : random_source {
+    bool fill(std::span<unsigned char> bytes) override;
+  };
+  mutable device_random own_random_;
   friend class test_native_window;
   void take_focus(const std::string& label);
   std::string next_load_token();

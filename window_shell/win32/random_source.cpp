@@ -1,6 +1,6 @@
 // The system's generator on Windows: BCryptGenRandom with the system's
 // preferred generator, which needs no algorithm handle of our own.
-#include "window_shell/core/base/random_source.hpp"
+#include "window_shell/win32/random_source.hpp"
 
 #include <windows.h>
 
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace zs {
+namespace zs::win32 {
 namespace {
 
 class bcrypt_source final : public random_source {
@@ -34,4 +34,4 @@ random_source& system_random() {
   return source;
 }
 
-}  // namespace zs
+}  // namespace zs::win32

@@ -119,7 +119,7 @@ export async function run_startup(win, host, options = {}) {
     run(s.transport);
     // The shell's own world is a world apart in the web view; here it shares
     // the test page's.
-    if (host) run(fill(s.transport_world, { __ZOLVI_PAGE_CALL_KEY__: test_key }));
+    if (host) run(fill(s.transport_world, { __ZOLVI_PAGE_CALL_KEY__: test_key, __ZOLVI_MESSAGE_HANDLER__: 'zolvi' }));
   }
   run(fill(s.page_labels, { __ZOLVI_WINDOW_LABEL__: labels.window, __ZOLVI_WEBVIEW_LABEL__: labels.webview }));
   run(fill(s.core_bridge, { __ZOLVI_PROTOCOL_FORM__: protocol_form }));

@@ -25,7 +25,7 @@ std::set<std::string> waiting;
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto args = zs::testing::harness_arguments_or_exit(argc, argv);
+  auto args = zs::testing::harness_arguments_or_exit(argc, argv, zolvi::default_window_title);
   for (const auto& w : args.windows) waiting.insert(w.label);
 
   auto context = zolvi::build_app_context();

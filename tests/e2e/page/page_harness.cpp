@@ -37,9 +37,9 @@ std::string os_startup() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto args = zs::testing::harness_arguments_or_exit(argc, argv);
+  auto args = zs::testing::harness_arguments_or_exit(argc, argv, zolvi::default_window_title);
   const nlohmann::json main_window = {{"label", "main"}, {"url", "e2e/bridge.html"}};
-  auto windows = zs::testing::read_windows({main_window});
+  auto windows = zs::testing::read_windows({main_window}, zolvi::default_window_title);
   if (!windows.ok()) return 2;
 
   auto context = zolvi::build_app_context();
@@ -55,9 +55,8 @@ int main(int argc, char** argv) {
   // Only a call that came with this run's key and its page load's token
   // reaches the router, and the key stays with the transport: a request that
   // shows it is one the transport let through wrongly.
-  const std::string key = builder.page_call_key;
-  builder.page_messages = [key](const zs::app_window& webview, nlohmann::json request, zs::page_reply reply) {
-    const bool key_ok = request.dump().find(key) == std::string::npos;
+  builder.page_messages = [](const zs::app_window& webview, nlohmann::json request, zs::page_reply reply) {
+    const bool key_ok = request.dump().find(webview.app().page_call_key()) == std::string::npos;
     request["key_ok"] = key_ok;
     write_record({{"event", "page"}, {"label", webview.label()}, {"request", request}});
     if (!key_ok) return;  // never answered

@@ -78,7 +78,7 @@ bool page_command(zs::page_command_request request) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto args = zs::testing::harness_arguments_or_exit(argc, argv);
+  auto args = zs::testing::harness_arguments_or_exit(argc, argv, zolvi::default_window_title);
 
   auto context = zolvi::build_app_context();
   context.assets = std::make_unique<zs::testing::folder_pages>(args.pages);

@@ -56,7 +56,7 @@ void command_loop(zs::app_handle app) {
     zs::detach_task(zs::spawn_task([app, verb, rest] {
       if (verb == "open") {
         auto options = nlohmann::json::parse(rest, nullptr, false);
-        auto settings = zs::read_window_settings(options);
+        auto settings = zs::read_window_settings(options, zolvi::default_window_title);
         if (!settings.ok()) return emit({{"event", "opened"}, {"error", settings.failure().text}});
         auto built = zs::build_window_from_settings(app, settings.value());
         if (!built.ok()) return emit({{"event", "opened"}, {"error", built.failure().text}});
@@ -85,7 +85,7 @@ void command_loop(zs::app_handle app) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto args = zs::testing::harness_arguments_or_exit(argc, argv);
+  auto args = zs::testing::harness_arguments_or_exit(argc, argv, zolvi::default_window_title);
 
   auto context = zolvi::build_app_context();
   context.assets = std::make_unique<reporting_pages>(args.pages, std::move(context.assets));

@@ -27,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return 0;
 
-  auto settings = zs::read_window_settings(value);
+  auto settings = zs::read_window_settings(value, "untitled");
   if (settings.ok()) {
-    auto again = zs::read_window_settings(zs::window_settings_to_json(settings.value()));
+    auto again = zs::read_window_settings(zs::window_settings_to_json(settings.value()), "untitled");
     check(again.ok());
     check(again.value() == settings.value());
     const auto& s = settings.value();

@@ -25,11 +25,14 @@ std::string z85_encode(const unsigned char* bytes, std::size_t count) {
   return text;
 }
 
-result<app_builder> new_empty_app_builder(random_source& random) {
+result<std::string> draw_page_call_key(random_source& random) {
   unsigned char key[16];
   if (!random.fill(key)) return error{std::string(text::random_failed)};
+  return z85_encode(key, sizeof key);
+}
+
+app_builder new_empty_app_builder() {
   app_builder builder;
-  builder.page_call_key = z85_encode(key, sizeof key);
   builder.setup = [](app_handle&) { return success(); };
   builder.page_commands = [](page_command_request) { return false; };
   return builder;

@@ -29,8 +29,6 @@ using page_reply = std::function<void(page_command_answer answer)>;
 using page_message_router = std::function<void(const app_window& webview, nlohmann::json request, page_reply reply)>;
 
 struct app_builder {
-  // Drawn when the builder is created: 16 random bytes as 20 Z85 characters.
-  std::string page_call_key;
   // Built-in plug-ins of the shell (default: window, webview, event, app),
   // initialised before `plugins`.
   std::vector<std::unique_ptr<plugin>> builtin_plugins;
@@ -42,11 +40,14 @@ struct app_builder {
   std::shared_ptr<const page_script_source> page_scripts = shell_page_scripts();
 };
 
-// A builder with a page-call key drawn from `random` and the defaults, but no
-// page-message router and no built-in plug-ins: new_app_builder (beside the
-// command bridge) adds those. Fails with text::random_failed when the
-// generator fails.
-result<app_builder> new_empty_app_builder(random_source& random);
+// A builder with the defaults, but no page-message router and no built-in
+// plug-ins: new_app_builder (beside the command bridge) adds those.
+app_builder new_empty_app_builder();
+
+// The run's page-call key, drawn when the application is built from the
+// backend's generator: 16 random bytes as 20 Z85 characters. Fails with
+// text::random_failed when the generator fails.
+result<std::string> draw_page_call_key(random_source& random);
 
 // Adds at the end, after removing a plug-in of the same name.
 void append_plugin(app_builder& builder, std::unique_ptr<plugin> added);

@@ -44,7 +44,7 @@ class app_handle {
   status post(std::function<void()> work) const;
   bool on_loop_thread() const;
 
-  // The program's own origin as the backend serves it, e.g. "zolvi://localhost".
+  // The program's own origin as the backend serves it, e.g. "app://localhost".
   const std::string& origin() const;
   // This run's page-call key (20 characters of Z85 text).
   const std::string& page_call_key() const;

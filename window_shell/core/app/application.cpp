@@ -25,10 +25,11 @@ result<int> run_application(app_builder builder, shell_config config, backend& p
   return app->exit_code();
 }
 
-application::application(app_builder builder, std::unique_ptr<shell_config> config, backend& platform)
+application::application(app_builder builder, std::unique_ptr<shell_config> config, backend& platform,
+                         std::string page_call_key)
     : platform_(platform),
       config_(std::move(config)),
-      page_call_key_(std::move(builder.page_call_key)),
+      page_call_key_(std::move(page_call_key)),
       window_event_handlers_(std::move(builder.window_event_handlers)),
       setup_(std::move(builder.setup)),
       page_commands_(std::move(builder.page_commands)),
@@ -43,8 +44,11 @@ application::~application() = default;
 
 result<std::shared_ptr<application>> application::build(app_builder builder, shell_config config, backend& platform,
                                                         backend_options options) {
+  ZS_TRY(key, draw_page_call_key(platform.random()));
+  options.names = config.names;
   auto owned = std::make_unique<shell_config>(std::move(config));
-  std::shared_ptr<application> app(new application(std::move(builder), std::move(owned), platform));
+  std::shared_ptr<application> app(
+      new application(std::move(builder), std::move(owned), platform, std::move(key).value()));
   ZS_TRY_STATUS(platform.init(*app, options));
   auto handle = app->handle();
   for (auto& p : app->plugins_) {
@@ -177,9 +181,13 @@ status application::create_native(const std::shared_ptr<window_record>& record, 
   std::vector<std::string> plugin_scripts;
   for (const auto& p : plugins_)
     if (auto script = p->startup_script()) plugin_scripts.push_back(std::move(*script));
-  page_script_inputs inputs{
-      page_call_key_, record->label, record->label, freeze_object_prototype(*config_), global_page_api(*config_),
-      origin()};
+  page_script_inputs inputs{page_call_key_,
+                            record->label,
+                            record->label,
+                            freeze_object_prototype(*config_),
+                            global_page_api(*config_),
+                            origin(),
+                            config_->names.message_handler};
   spec.startup_scripts =
       compose_startup_scripts(*page_scripts_, inputs, plugin_scripts, configured_plugin_scripts(*config_));
   spec.shell_world_scripts = compose_shell_world_scripts(*page_scripts_, inputs);

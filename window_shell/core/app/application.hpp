@@ -22,9 +22,10 @@ struct shell_config;
 struct window_settings;
 class window_page_rules;
 
-// Builds the application (the shell's built-in plug-ins, then the list in
-// order, each with its entry of the configuration's plug-in settings; the first
-// failure ends the build and is returned), runs the event loop on the calling
+// Builds the application (the page-call key drawn from the backend's
+// generator, then the shell's built-in plug-ins and the list in order, each
+// with its entry of the configuration's plug-in settings; the first failure
+// ends the build and is returned), runs the event loop on the calling
 // thread and, once it has started, builds the configuration's windows whose
 // `create` is true, runs prepare_assets and then the set-up hook, once. A
 // failure there writes text::setup_failed, ": " and the error to the standard
@@ -79,7 +80,7 @@ class application final : public backend_host, public std::enable_shared_from_th
   native_window* page_window_requested(window_record& opener, const page_window_request& request) override;
 
  private:
-  application(app_builder builder, std::unique_ptr<shell_config> config, backend& platform);
+  application(app_builder builder, std::unique_ptr<shell_config> config, backend& platform, std::string page_call_key);
   status create_native(const std::shared_ptr<window_record>& record, const zs::window_settings& settings,
                        native_window* related = nullptr);
   result<std::shared_ptr<window_record>> build_popup(window_record& opener, const std::string& address);

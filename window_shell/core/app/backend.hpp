@@ -15,9 +15,12 @@
 
 #include "window_shell/core/app/app_handle.hpp"
 #include "window_shell/core/app/native_window.hpp"
+#include "window_shell/core/app/shell_names.hpp"
 #include "window_shell/core/app/status.hpp"
+#include "window_shell/core/app/system_facts.hpp"
 #include "window_shell/core/app/system_folders.hpp"
 #include "window_shell/core/app/window_event.hpp"
+#include "window_shell/core/base/random_source.hpp"
 #include "window_shell/core/base/result.hpp"
 
 namespace zs {
@@ -100,12 +103,15 @@ class backend_host {
 struct backend_options {
   std::string identifier;       // names the data folder of the web views
   bool ephemeral_data = false;  // keep no web data at all (tests)
+  // The shell configuration's; the application fills them in when it is built.
+  shell_names names;
 };
 
 class backend {
  public:
   virtual ~backend() = default;
-  // The program's own origin, e.g. "zolvi://localhost".
+  // The program's own origin, e.g. "<scheme>://localhost" or
+  // "http://<scheme>.localhost"; known once init has run.
   virtual const std::string& origin() const = 0;
   // Creates the event loop (bound to the calling thread) and the web context.
   virtual status init(backend_host& host, const backend_options& options) = 0;
@@ -123,6 +129,12 @@ class backend {
   // The system's folders for the path plug-in; none on a backend that has no
   // way to ask the system (the plug-in then says so to the page).
   virtual std::shared_ptr<const system_folders> folders() const { return nullptr; }
+  // What the system says about itself, for the os plug-in; none on a backend
+  // that has no way to ask (the plug-in then says so to the page).
+  virtual std::shared_ptr<const system_facts> facts() const { return nullptr; }
+  // The system's cryptographic generator, which the page-call key is drawn
+  // from; any thread may use it.
+  virtual random_source& random() const = 0;
   // The platform's dialogs and openers for the dialog and opener plug-ins,
   // made when a plug-in is initialised; none on a backend without them (the
   // plug-in then answers that the facility is not there).

@@ -24,7 +24,7 @@ std::vector<std::string> compose_startup_scripts(const page_script_source& sourc
 std::vector<std::string> compose_shell_world_scripts(const page_script_source& source,
                                                      const page_script_inputs& inputs) {
   std::vector<std::string> scripts;
-  for (auto& script : source.shell_world(inputs.page_call_key))
+  for (auto& script : source.shell_world(inputs.page_call_key, inputs.message_handler))
     if (!script.empty()) scripts.push_back(std::move(script));
   return scripts;
 }

@@ -19,7 +19,8 @@ struct page_script_inputs {
   std::string_view webview_label;
   bool freeze_object_prototype = false;
   bool global_page_api = false;
-  std::string_view origin;  // the backend's, e.g. "zolvi://localhost"
+  std::string_view origin;           // the backend's, e.g. "app://localhost"
+  std::string_view message_handler;  // the shell's own script posts to it
 };
 
 // Groups 1 to 4 from the source, then 5. the plug-ins' start-up scripts in

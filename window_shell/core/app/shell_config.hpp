@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "window_shell/core/app/browser_texts.hpp"
+#include "window_shell/core/app/shell_names.hpp"
 #include "window_shell/core/assets/asset_protocol.hpp"
 #include "window_shell/core/assets/asset_provider.hpp"
 #include "window_shell/core/gate/access_authority.hpp"
@@ -38,6 +39,10 @@ struct shell_icon {
 
 struct shell_config {
   shell_identity identity;
+  // What the shell calls its own pieces in the web engine and the pages.
+  shell_names names;
+  // The title of a window whose options name none.
+  std::string default_window_title;
   // The title of a message dialog whose page names none.
   std::string default_dialog_title;
   // The windows built at start, in order.

@@ -1,6 +1,7 @@
 #include "window_shell/core/app/window_builder.hpp"
 
 #include "window_shell/core/app/application.hpp"
+#include "window_shell/core/app/shell_config.hpp"
 #include "window_shell/core/window_settings/window_settings.hpp"
 
 namespace zs {
@@ -21,6 +22,7 @@ const app_handle& window_builder::app() const { return s_->app; }
 
 window_builder new_window_builder(const app_handle& app, std::string label, std::string application_path) {
   zs::window_settings settings;
+  settings.title = app.config().default_window_title;
   settings.label = std::move(label);
   settings.url = zs::application_path{std::move(application_path)};
   return window_builder(app, settings);

@@ -1,6 +1,6 @@
 // Answers a web view's request for an address on the program's own origin
 // from an asset store. Backend-neutral: the backend hands in the origin it
-// serves (zolvi://localhost on GTK, http://zolvi.localhost elsewhere) and the
+// serves (app://localhost on GTK, http://app.localhost elsewhere, "app" being the configured scheme) and the
 // origin of the address the requesting web view was opened on.
 #pragma once
 #include <cstdint>

@@ -1,8 +1,7 @@
 // Random bytes good enough for secrets. The core takes a source instead of
 // asking the system itself, so that it stays the same on every platform and a
-// test can hand it a generator that fails. Each platform defines the system's
-// own generator in its folder (gtk/ on Linux, win32/ on Windows); CMake links
-// the one of the platform being built.
+// test can hand it a generator that fails. Each platform backend hands out
+// the system's own generator (gtk/ on Linux, win32/ on Windows).
 #pragma once
 #include <span>
 
@@ -14,8 +13,5 @@ class random_source {
   // Fills every byte; false when the generator failed, and the bytes must not be used.
   virtual bool fill(std::span<unsigned char> bytes) = 0;
 };
-
-// The system's cryptographic generator; any thread may use it.
-random_source& system_random();
 
 }  // namespace zs

@@ -9,7 +9,7 @@ namespace {
 bool is_http_scheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
 
 // A registered protocol NAME is served as NAME followed by the asset host's
-// domain ("tray.localhost" beside "zolvi.localhost"); only the first label
+// domain ("tray.localhost" beside "app.localhost"); only the first label
 // names the protocol, the rest must be the program's own domain, so a remote
 // host that merely begins with NAME is not taken for the program.
 bool names_registered_protocol(std::string_view page_host, std::string_view asset_host,

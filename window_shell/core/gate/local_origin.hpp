@@ -1,6 +1,6 @@
 // Whether a calling page belongs to the program. The shell serves its own
-// pages from one address, which depends on the backend: "zolvi://localhost"
-// on GTK (a custom scheme), "http://zolvi.localhost" (or https) where the web
+// pages from one address, which depends on the backend: "app://localhost"
+// on GTK (a custom scheme), "http://app.localhost" (or https) where the web
 // view can only serve http itself. Everything here takes that address as a
 // parameter so both forms are judged by the same rules.
 #pragma once

@@ -125,7 +125,7 @@ result<std::string> canonicalize_opaque_pathname(std::string_view value) {
   target.path.clear();
   target.host_type = host_kind::none;
   target.host.clear();
-  target.scheme = "zolvi-opaque";
+  target.scheme = "dummy-opaque";
   // 4.
   auto parsed = url_detail::basic_url_parse(value, nullptr, &target, parser_state::opaque_path);
   // 5.

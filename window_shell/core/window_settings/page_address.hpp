@@ -43,7 +43,7 @@ const std::string& page_address_text(const page_address& address);
 zs::result<page_address> read_page_address(const nlohmann::json& value);
 
 // The address the web view loads. `origin` is the program's own origin without
-// a trailing slash ("zolvi://localhost", "http://zolvi.localhost"). An
+// a trailing slash ("app://localhost", "http://app.localhost"). An
 // application path "index.html" is the origin's root; any other is a URL
 // reference resolved against that root. A path that does not resolve is
 // refused.

@@ -261,8 +261,7 @@ std::optional<std::size_t> field_of_key(std::string_view key) {
   return std::nullopt;
 }
 
-zs::result<window_settings> read_object(const json& value) {
-  window_settings out;
+zs::result<window_settings> read_object(const json& value, window_settings out) {
   std::array<bool, fields.size()> seen{};
   for (const auto& [key, member] : value.items()) {
     auto index = field_of_key(key);
@@ -274,8 +273,7 @@ zs::result<window_settings> read_object(const json& value) {
   return out;
 }
 
-zs::result<window_settings> read_array(const json& value) {
-  window_settings out;
+zs::result<window_settings> read_array(const json& value, window_settings out) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i >= value.size()) {
       if (fields[i].array_default) continue;
@@ -290,9 +288,11 @@ zs::result<window_settings> read_array(const json& value) {
 
 }  // namespace
 
-zs::result<window_settings> read_window_settings(const json& value) {
-  if (value.is_object()) return read_object(value);
-  if (value.is_array()) return read_array(value);
+zs::result<window_settings> read_window_settings(const json& value, std::string_view default_title) {
+  window_settings defaults;
+  defaults.title = default_title;
+  if (value.is_object()) return read_object(value, std::move(defaults));
+  if (value.is_array()) return read_array(value, std::move(defaults));
   return zs::error{zs::invalid_type_text(value, errors::expect_settings)};
 }
 

@@ -18,9 +18,6 @@ enum class window_theme { light, dark };
 enum class title_bar_style { visible, transparent, overlay };
 enum class background_throttling_policy { disabled, suspend, throttle };
 
-// The title of a window whose options name none.
-inline constexpr std::string_view default_window_title = "Zolvi";
-
 // Sizes and positions are logical units. Fields keep the order in which the
 // array form of the options lists them.
 struct window_settings {
@@ -42,7 +39,9 @@ struct window_settings {
   bool maximizable = true;
   bool minimizable = true;
   bool closable = true;
-  std::string title{default_window_title};
+  // A window whose options name none takes the application's default title
+  // (read_window_settings); a record made in code starts without one.
+  std::string title;
   bool fullscreen = false;
   bool focus = true;
   bool transparent = false;
@@ -85,7 +84,10 @@ struct window_settings {
 // 16384, `x` and `y` from -32768 to 32768. A number outside them is refused
 // with "invalid value: FOUND, expected a size from 0 to 16384" (or "a position
 // from -32768 to 32768"), FOUND described as in the type errors.
-zs::result<window_settings> read_window_settings(const nlohmann::json& value);
+//
+// `default_title` is the application's: the title of a window whose options
+// name none.
+zs::result<window_settings> read_window_settings(const nlohmann::json& value, std::string_view default_title);
 
 // The record with every field under its camel-case key, none as null.
 nlohmann::json window_settings_to_json(const window_settings& settings);

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "window_shell/core/app/app_handle.hpp"
+#include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/base/ascii.hpp"
 #include "zs/page_scripts.hpp"
@@ -11,11 +13,21 @@ namespace {
 
 bool tag_character(char c) { return ascii::is_alphanumeric(c) || c == '-'; }
 
+constexpr std::string_view no_facts = "the system's facts are not available on this backend";
+
 class os_plugin final : public plugin {
  public:
-  os_plugin(nlohmann::json values, std::string script) : values_(std::move(values)), script_(std::move(script)) {}
-
   std::string name() const override { return "os"; }
+
+  // The values are read once, from the backend the application runs on.
+  status initialize(app_handle& app, const nlohmann::json&) override {
+    facts_ = app.core()->platform().facts();
+    values_ = facts_ ? facts_->os_values() : nlohmann::json::object();
+    auto script = page_scripts::fill(page_scripts::os_startup, {{page_scripts::os_values_slot, values_.dump()}});
+    script_ = script.ok() ? std::move(script).value() : std::string();
+    return success();
+  }
+
   std::optional<std::string> startup_script() const override { return script_; }
 
   bool handle_command(std::string_view command, page_command_request& request) override {
@@ -25,12 +37,14 @@ class os_plugin final : public plugin {
     return false;
   }
 
-  // The values of the pages' own table, as read when the plug-in was created.
+  // The values of the pages' own table, as read when the plug-in was initialised.
   static void value(plugin& self, std::string_view command, page_command_request& request) {
-    const nlohmann::json& values = static_cast<os_plugin&>(self).values_;
-    auto found = values.find(command);
+    auto& me = static_cast<os_plugin&>(self);
+    if (!me.facts_)
+      return answer_invoke(std::move(request.channel), page_command_answer::failure(std::string(no_facts)));
+    auto found = me.values_.find(command);
     answer_invoke(std::move(request.channel),
-                  page_command_answer::success(found != values.end() ? *found : nlohmann::json()));
+                  page_command_answer::success(found != me.values_.end() ? *found : nlohmann::json()));
   }
 
   static void locale(plugin&, std::string_view, page_command_request& request) {
@@ -39,14 +53,18 @@ class os_plugin final : public plugin {
                   page_command_answer::success(locale ? nlohmann::json(*locale) : nlohmann::json()));
   }
 
-  static void hostname(plugin&, std::string_view, page_command_request& request) {
-    auto name = read_hostname();
+  static void hostname(plugin& self, std::string_view, page_command_request& request) {
+    auto& me = static_cast<os_plugin&>(self);
+    if (!me.facts_)
+      return answer_invoke(std::move(request.channel), page_command_answer::failure(std::string(no_facts)));
+    auto name = me.facts_->hostname();
     answer_invoke(std::move(request.channel), name.ok() ? page_command_answer::success(name.value())
                                                         : page_command_answer::failure(name.failure().text));
   }
 
  private:
-  nlohmann::json values_;
+  std::shared_ptr<const system_facts> facts_;
+  nlohmann::json values_ = nlohmann::json::object();
   std::string script_;
 };
 
@@ -81,10 +99,6 @@ std::optional<std::string> read_locale() {
   return std::nullopt;
 }
 
-std::unique_ptr<plugin> init_os_plugin() {
-  nlohmann::json values = read_os_values();
-  auto script = page_scripts::fill(page_scripts::os_startup, {{page_scripts::os_values_slot, values.dump()}});
-  return std::make_unique<os_plugin>(std::move(values), script.ok() ? std::move(script).value() : std::string());
-}
+std::unique_ptr<plugin> init_os_plugin() { return std::make_unique<os_plugin>(); }
 
 }  // namespace zs

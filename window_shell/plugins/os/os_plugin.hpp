@@ -1,6 +1,7 @@
 // The operating-system information plug-in ("os"): this system's values,
-// read when the plug-in is created and written into every page, and the
-// commands that answer them together with the locale and the host name.
+// as the backend reads them when the plug-in is initialised, written into
+// every page, and the commands that answer them together with the locale and
+// the host name.
 #pragma once
 #include <memory>
 #include <optional>
@@ -15,11 +16,6 @@
 
 namespace zs {
 
-// What the system says, defined by each platform (gtk/system_facts.cpp on
-// Linux): eol, os_type, platform, family, version, arch, exe_extension;
-// and, further down, the host name.
-nlohmann::json read_os_values();
-
 // A POSIX locale name ("en_US.UTF-8", "sr_RS@latin") as a language tag
 // ("en-US", "sr-RS"): codeset and modifier dropped, "_" written "-". The
 // "C" and "POSIX" locales and names that do not look like a locale give
@@ -28,9 +24,6 @@ std::optional<std::string> language_tag_of(std::string_view posix_locale);
 
 // The user's locale from LC_ALL, LC_MESSAGES and LANG, the first one set.
 std::optional<std::string> read_locale();
-
-// This machine's name, or the failure's text (the platform's, as above).
-result<std::string> read_hostname();
 
 // The os plug-in's published commands; its dispatch and its permissions come
 // from here. "eol" is answered as well, from the values, but is not published.

@@ -5,6 +5,7 @@
 #include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/label.hpp"
 #include "window_shell/core/app/plugin_arguments.hpp"
+#include "window_shell/core/app/shell_config.hpp"
 #include "window_shell/core/app/texts.hpp"
 #include "window_shell/core/app/window_answers.hpp"
 #include "window_shell/core/app/window_builder.hpp"
@@ -115,7 +116,7 @@ class webview_plugin final : public plugin {
     auto options = args.is_object() ? args.find("options") : args.end();
     if (!args.is_object() || options == args.end())
       return answer(request, error{argument_error_text("options", command, missing_key_reason(command, "options"))});
-    auto settings = zs::read_window_settings(*options);
+    auto settings = zs::read_window_settings(*options, request.caller.app().config().default_window_title);
     if (!settings.ok()) return answer(request, error{argument_error_text("options", command, settings.failure().text)});
     // A page opens windows only where a page may navigate one to; the
     // program's own windows, from its configuration, are not asked.

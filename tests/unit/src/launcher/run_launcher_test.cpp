@@ -3,18 +3,25 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "context/app_context/app_context.hpp"
+#include "context/app_context/app_identifier.hpp"
 #include "src/launcher/close_confirmation.hpp"
 #include "src/launcher/close_flag.hpp"
 #include "src/launcher/page_commands.hpp"
 #include "src/launcher/run_launcher.hpp"
 #include "src/launcher/sized_thread.hpp"
 #include "window_shell/builder/new_app_builder.hpp"
+#include "window_shell/core/app/application.hpp"
+#include "window_shell/core/base/random_source.hpp"
 #include "window_shell/page_scripts/library_page_scripts.hpp"
+#include "window_shell/testing/test_backend.hpp"
 #include "zs/page_scripts.hpp"
 
 namespace {
@@ -72,8 +79,17 @@ TEST(assemble_launcher, registers_the_three_plugins_in_order_and_the_launchers_h
   for (const auto& plugin : fresh->builtin_plugins) fresh_builtins.push_back(plugin->name());
   EXPECT_EQ(builtins, fresh_builtins);
   EXPECT_TRUE(assembled->page_messages);
-  EXPECT_EQ(assembled->page_call_key.size(), 20u);
-  EXPECT_NE(assembled->page_call_key, fresh->page_call_key);
+
+  // Built, it gets its own page-call key, as any application does.
+  zs::testing::test_backend first_backend, second_backend;
+  auto first = zs::application::build(std::move(assembled).value(), zolvi::shell_config_of(zolvi::build_app_context()),
+                                      first_backend, {std::string(zolvi::app_identifier), true});
+  auto second = zs::application::build(std::move(fresh).value(), zolvi::shell_config_of(zolvi::build_app_context()),
+                                       second_backend, {std::string(zolvi::app_identifier), true});
+  ASSERT_TRUE(first.ok()) << first.failure().text;
+  ASSERT_TRUE(second.ok()) << second.failure().text;
+  EXPECT_EQ(first.value()->page_call_key().size(), 20u);
+  EXPECT_NE(first.value()->page_call_key(), second.value()->page_call_key());
 }
 
 TEST(sized_thread, runs_the_work_on_a_named_thread_with_the_stack_asked_for) {
@@ -113,9 +129,19 @@ class backend_without_loop final : public zs::backend {
     return zs::error{"no windows"};
   }
   std::vector<std::string> unapplied_settings(const zs::window_settings&) const override { return {}; }
+  // The page-call key is drawn before the loop is asked for; any bytes do.
+  zs::random_source& random() const override { return random_; }
 
  private:
+  class fixed_random final : public zs::random_source {
+   public:
+    bool fill(std::span<unsigned char> bytes) override {
+      std::fill(bytes.begin(), bytes.end(), static_cast<unsigned char>(7));
+      return true;
+    }
+  };
   std::string origin_ = "zolvi://localhost";
+  mutable fixed_random random_;
 };
 
 // Starts the context thread as run_launcher would, after checking that it

@@ -24,10 +24,12 @@ class quiet_host final : public zs::backend_host {
   void page_message(zs::window_record&, nlohmann::json, std::function<void(zs::page_command_answer)>) override {}
 };
 
+const zs::backend_options options{"", true, {"app", "app", "app-shell"}};
+
 struct gtk_loop : ::testing::Test {
   void SetUp() override {
     platform = zs::gtk::make_gtk_backend();
-    auto ready = platform->init(host, {"", true});
+    auto ready = platform->init(host, options);
     ASSERT_TRUE(ready.ok()) << ready.failure().text;
   }
   quiet_host host;
@@ -84,7 +86,7 @@ TEST_F(gtk_loop, work_still_queued_when_the_loop_ends_is_let_go_unrun) {
   EXPECT_EQ(held.use_count(), 1);
   // A later loop (another backend, the same thread) runs only its own work.
   auto next = zs::gtk::make_gtk_backend();
-  ASSERT_TRUE(next->init(host, {"", true}).ok());
+  ASSERT_TRUE(next->init(host, options).ok());
   next->run([&] { EXPECT_TRUE(next->post([&] { next->quit(); })); });
   EXPECT_FALSE(ran);
 }

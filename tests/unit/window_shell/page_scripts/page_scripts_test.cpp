@@ -53,7 +53,7 @@ TEST(page_scripts, each_start_up_script_carries_exactly_its_slots) {
   const row rows[] = {
       {"marker_and_bridge", ps::marker_and_bridge, {}},
       {"transport", ps::transport, {}},
-      {"transport_world", ps::transport_world, {ps::page_call_key_slot}},
+      {"transport_world", ps::transport_world, {ps::page_call_key_slot, ps::message_handler_slot}},
       {"page_labels", ps::page_labels, {ps::window_label_slot, ps::webview_label_slot}},
       {"freeze_prototype", ps::freeze_prototype, {}},
       {"core_bridge", ps::core_bridge, {ps::protocol_form_slot}},
@@ -90,10 +90,10 @@ TEST(page_scripts, plugin_page_scripts_are_the_plugins_own_texts_in_injection_or
 
 TEST(library_source, fills_the_key_and_labels_as_json_texts) {
   const auto source = ps::library_source();
-  const auto world = source->shell_world("a\"b");
+  const auto world = source->shell_world("a\"b", "post\"here");
   ASSERT_EQ(world.size(), 1u);
   const std::string transport = world.front();
-  EXPECT_NE(transport.find(R"(("a\"b"))"), std::string::npos) << transport;
+  EXPECT_NE(transport.find(R"(("a\"b", "post\"here"))"), std::string::npos) << transport;
   const std::string labels = source->labels("main", "view-1");
   EXPECT_NE(labels.find(R"(("main", "view-1"))"), std::string::npos) << labels;
   for (std::string_view slot : ps::all_slots) {

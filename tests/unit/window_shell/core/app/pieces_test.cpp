@@ -9,12 +9,15 @@
 
 #include "window_shell/builder/new_app_builder.hpp"
 #include "window_shell/core/app/app_builder.hpp"
+#include "window_shell/core/app/application.hpp"
 #include "window_shell/core/app/label.hpp"
 #include "window_shell/core/app/page_command.hpp"
 #include "window_shell/core/app/page_scripts.hpp"
+#include "window_shell/core/app/shell_config.hpp"
 #include "window_shell/core/app/state_store.hpp"
 #include "window_shell/core/app/task_runtime.hpp"
 #include "window_shell/core/app/texts.hpp"
+#include "window_shell/testing/test_backend.hpp"
 
 namespace {
 
@@ -41,21 +44,23 @@ TEST(label, letters_digits_and_four_marks_in_the_unicode_sense) {
             "a window label has at most 1024 bytes, not 20000000");
 }
 
-TEST(page_call_key, is_twenty_z85_characters_and_fresh_per_builder) {
+TEST(page_call_key, is_twenty_z85_characters_and_fresh_per_run) {
   // The reference vector of the Z85 definition.
   const unsigned char hello[] = {0x86, 0x4F, 0xD2, 0x6F, 0xB5, 0x59, 0xF7, 0x5B};
   EXPECT_EQ(zs::z85_encode(hello, 8), "HelloWorld");
 
-  auto first = zs::new_app_builder();
-  auto second = zs::new_app_builder();
+  zs::testing::test_backend first_backend, second_backend;
+  auto first = zs::application::build(zs::new_empty_app_builder(), {}, first_backend, {"com.example.app", true});
+  auto second = zs::application::build(zs::new_empty_app_builder(), {}, second_backend, {"com.example.app", true});
   ASSERT_TRUE(first.ok());
   ASSERT_TRUE(second.ok());
-  EXPECT_EQ(first->page_call_key.size(), 20u);
-  EXPECT_NE(first->page_call_key, second->page_call_key);
+  EXPECT_EQ(first.value()->page_call_key().size(), 20u);
+  EXPECT_NE(first.value()->page_call_key(), second.value()->page_call_key());
 }
 
-// The key is the source's 16 bytes as Z85; a source that fails gives no builder.
-TEST(page_call_key, comes_from_the_random_source_and_fails_with_it) {
+// The key is the 16 bytes of the backend's generator as Z85; a generator that
+// fails gives no application.
+TEST(page_call_key, comes_from_the_backends_generator_and_fails_with_it) {
   struct counting_source final : zs::random_source {
     bool works = true;
     bool fill(std::span<unsigned char> bytes) override {
@@ -64,12 +69,16 @@ TEST(page_call_key, comes_from_the_random_source_and_fails_with_it) {
     }
   } source;
   const unsigned char counted[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-  auto made = zs::new_app_builder(source);
+  zs::testing::test_backend backend;
+  backend.given_random = &source;
+  auto made = zs::application::build(zs::new_empty_app_builder(), {}, backend, {"com.example.app", true});
   ASSERT_TRUE(made.ok());
-  EXPECT_EQ(made->page_call_key, zs::z85_encode(counted, 16));
+  EXPECT_EQ(made.value()->page_call_key(), zs::z85_encode(counted, 16));
 
   source.works = false;
-  auto failed = zs::new_app_builder(source);
+  zs::testing::test_backend failing;
+  failing.given_random = &source;
+  auto failed = zs::application::build(zs::new_empty_app_builder(), {}, failing, {"com.example.app", true});
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.failure().text, zs::text::random_failed);
 }

@@ -42,12 +42,10 @@ TEST(page_call_key, a_call_without_this_runs_key_is_dropped_unanswered_with_a_li
   EXPECT_TRUE(f.handled.empty());
 }
 
-TEST(page_call_key, is_twenty_z85_characters_and_differs_between_builders) {
-  auto a = zs::new_app_builder();
-  auto b = zs::new_app_builder();
-  ASSERT_TRUE(a.ok() && b.ok());
-  EXPECT_EQ(a->page_call_key.size(), 20u);
-  EXPECT_NE(a->page_call_key, b->page_call_key);
+TEST(page_call_key, is_twenty_z85_characters_and_differs_between_runs) {
+  fixture a, b;
+  EXPECT_EQ(a.key.size(), 20u);
+  EXPECT_NE(a.key, b.key);
 }
 
 TEST(malformed_calls, are_answered_by_the_bridge_and_reach_no_handler) {

@@ -121,7 +121,7 @@ TEST(page_scripts, the_key_lives_only_in_the_shell_world_scripts) {
       std::string transport() const override { return "transport"; }
       std::string labels(std::string_view w, std::string_view) const override { return std::string(w); }
       std::vector<std::string> core(bool, bool, std::string_view) const override { return {"core"}; }
-      std::vector<std::string> shell_world(std::string_view key) const override {
+      std::vector<std::string> shell_world(std::string_view key, std::string_view) const override {
         return {"world:" + std::string(key)};
       }
     };

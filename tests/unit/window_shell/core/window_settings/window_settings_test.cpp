@@ -8,6 +8,9 @@ namespace {
 
 using json = nlohmann::json;
 
+// The application's title for a window whose options name none.
+constexpr std::string_view app_title = "Zolvi";
+
 // The keys in the order the unknown-key error lists them.
 const std::string all_keys =
     "one of `label`, `create`, `url`, `user-agent`, `userAgent`, `drag-drop-enabled`, "
@@ -77,7 +80,7 @@ const char* const declared_keys[48] = {"label",
                                        "backgroundThrottling"};
 
 json read_as_json(const json& options) {
-  auto settings = zs::read_window_settings(options);
+  auto settings = zs::read_window_settings(options, app_title);
   if (!settings.ok()) return json{{"error", settings.failure().text}};
   return zs::window_settings_to_json(settings.value());
 }
@@ -99,9 +102,20 @@ TEST(read_window_settings, empty_object_gives_the_defaults) {
     "browserExtensionsEnabled": false, "useHttpsScheme": false, "devtools": null,
     "backgroundColor": null, "backgroundThrottling": null})");
   EXPECT_EQ(read_as_json(json::object()), defaults);
-  auto settings = zs::read_window_settings(json::object());
+  auto settings = zs::read_window_settings(json::object(), app_title);
   ASSERT_TRUE(settings.ok());
   EXPECT_EQ(settings->url, zs::page_address{zs::application_path{"index.html"}});
+}
+
+TEST(read_window_settings, a_window_without_a_title_takes_the_applications_default) {
+  for (const json& options : {json::object(), json{{"label", "other"}, {"width", 400}}}) {
+    auto read = zs::read_window_settings(options, "Another program");
+    ASSERT_TRUE(read.ok()) << options.dump() << ": " << read.failure().text;
+    EXPECT_EQ(read->title, "Another program") << options.dump();
+  }
+  auto named = zs::read_window_settings(json{{"title", ""}}, "Another program");
+  ASSERT_TRUE(named.ok());
+  EXPECT_EQ(named->title, "");  // a title given empty stays empty
 }
 
 TEST(read_window_settings, welcome_page_login_window) {
@@ -112,7 +126,7 @@ TEST(read_window_settings, welcome_page_login_window) {
                         {"width", 900},
                         {"height", 600},
                         {"label", "manageWindow"}};
-  auto read = zs::read_window_settings(options);
+  auto read = zs::read_window_settings(options, app_title);
   ASSERT_TRUE(read.ok()) << read.failure().text;
   const auto& s = read.value();
   EXPECT_EQ(s.label, "manageWindow");
@@ -254,7 +268,7 @@ TEST(read_window_settings, errors) {
       {"\"main\"", "invalid type: string \"main\", expected struct window_settings"},
   };
   for (const auto& r : rows) {
-    auto read = zs::read_window_settings(json::parse(r.options));
+    auto read = zs::read_window_settings(json::parse(r.options), app_title);
     ASSERT_FALSE(read.ok()) << r.options;
     EXPECT_EQ(read.failure().text, r.error) << r.options;
   }
@@ -311,7 +325,7 @@ TEST(read_window_settings, sizes_and_positions_outside_their_limits_are_refused)
       {{{"center", 1}, {"width", 1e6}}, "", nullptr, "invalid type: integer `1`, expected a boolean"},
   };
   for (const auto& r : rows) {
-    auto read = zs::read_window_settings(r.options);
+    auto read = zs::read_window_settings(r.options, app_title);
     if (r.error.empty()) {
       ASSERT_TRUE(read.ok()) << r.options.dump() << ": " << read.failure().text;
       EXPECT_EQ(zs::window_settings_to_json(read.value())[r.key], r.value) << r.options.dump();
@@ -323,7 +337,7 @@ TEST(read_window_settings, sizes_and_positions_outside_their_limits_are_refused)
 
   // The array form reads its fields by the same rules: element 9 is the width.
   json fields = json::array({"w", true, "index.html", nullptr, true, false, nullptr, nullptr, 40000});
-  auto array = zs::read_window_settings(fields);
+  auto array = zs::read_window_settings(fields, app_title);
   ASSERT_FALSE(array.ok());
   EXPECT_EQ(array.failure().text, "invalid value: integer `40000`" + size);
 }
@@ -356,15 +370,15 @@ json as_array(const json& options, std::size_t count) {
 TEST(read_window_settings, array_form_reads_like_the_object) {
   const json options = rich_options();
   ASSERT_EQ(options.size(), 48u);
-  auto from_object = zs::read_window_settings(options);
+  auto from_object = zs::read_window_settings(options, app_title);
   ASSERT_TRUE(from_object.ok()) << from_object.failure().text;
   EXPECT_EQ(zs::window_settings_to_json(from_object.value()), read_as_json(options));
 
-  auto from_array = zs::read_window_settings(as_array(options, 48));
+  auto from_array = zs::read_window_settings(as_array(options, 48), app_title);
   ASSERT_TRUE(from_array.ok()) << from_array.failure().text;
   EXPECT_EQ(from_array.value(), from_object.value());
 
-  auto short_array = zs::read_window_settings(as_array(options, 47));
+  auto short_array = zs::read_window_settings(as_array(options, 47), app_title);
   ASSERT_TRUE(short_array.ok()) << short_array.failure().text;
   auto expected = from_object.value();
   expected.background_throttling.reset();
@@ -395,7 +409,7 @@ TEST(read_window_settings, array_form_errors) {
       {bad_and_long, "invalid type: string \"900\", expected f64"},
   };
   for (const auto& r : rows) {
-    auto read = zs::read_window_settings(r.array);
+    auto read = zs::read_window_settings(r.array, app_title);
     ASSERT_FALSE(read.ok()) << r.array.dump();
     EXPECT_EQ(read.failure().text, r.error) << r.array.dump();
   }
@@ -403,9 +417,9 @@ TEST(read_window_settings, array_form_errors) {
 
 TEST(read_window_settings, json_form_reads_back_to_the_same_record) {
   for (const json& options : {json::object(), rich_options()}) {
-    auto first = zs::read_window_settings(options);
+    auto first = zs::read_window_settings(options, app_title);
     ASSERT_TRUE(first.ok()) << first.failure().text;
-    auto again = zs::read_window_settings(zs::window_settings_to_json(first.value()));
+    auto again = zs::read_window_settings(zs::window_settings_to_json(first.value()), app_title);
     ASSERT_TRUE(again.ok()) << again.failure().text;
     EXPECT_EQ(again.value(), first.value());
   }
@@ -440,7 +454,7 @@ TEST(read_window_settings, texts_past_their_limits_are_refused_by_length) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.key + " of " + std::to_string(r.value.size()) + " bytes");
-    auto read = zs::read_window_settings(json{{r.key, r.value}});
+    auto read = zs::read_window_settings(json{{r.key, r.value}}, app_title);
     if (r.error.empty()) {
       ASSERT_TRUE(read.ok()) << read.failure().text;
       EXPECT_EQ(zs::window_settings_to_json(read.value())[r.key].get<std::string>().size(), r.value.size());

@@ -8,7 +8,7 @@ using plugins_test::text_of;
 
 TEST(os_commands, answer_the_values_the_pages_table_holds) {
   fixture f;
-  const json values = zs::read_os_values();
+  const json values = zs::gtk::make_glib_system_facts()->os_values();
   for (const char* field : {"arch", "exe_extension", "family", "os_type", "platform", "version"}) {
     auto answer = f.one(f.message(std::string("plugin:os|") + field));
     EXPECT_TRUE(answer.ok) << field << ": " << text_of(answer);
@@ -21,6 +21,22 @@ TEST(os_commands, answer_the_values_the_pages_table_holds) {
   ASSERT_NE(main, nullptr);
   bool found = false;
   for (const auto& script : main->startup_scripts) found = found || script.find(values.dump()) != std::string::npos;
+  EXPECT_TRUE(found);
+}
+
+// The values come from the backend; one that has none to give says so, and
+// the pages' table is empty.
+TEST(os_commands, a_backend_without_the_systems_facts_answers_that_they_are_not_there) {
+  fixture f("zolvi://localhost", false);
+  for (const char* command : {"arch", "platform", "hostname"}) {
+    auto answer = f.direct("os", command, json::object());
+    EXPECT_FALSE(answer.ok) << command;
+    EXPECT_EQ(text_of(answer), "the system's facts are not available on this backend") << command;
+  }
+  const auto* main = f.backend->window("main");
+  ASSERT_NE(main, nullptr);
+  bool found = false;
+  for (const auto& script : main->startup_scripts) found = found || script.find("})({});") != std::string::npos;
   EXPECT_TRUE(found);
 }
 

@@ -343,7 +343,6 @@ TEST(path_commands, the_application_folders_carry_the_configured_identifier) {
   auto made = zs::new_app_builder();
   ASSERT_TRUE(made.ok());
   auto builder = std::move(made.value());
-  const std::string key = builder.page_call_key;
   auto context = zolvi::build_app_context();
   context.config.identity.identifier = "org.example.other";
   zs::testing::test_backend backend;
@@ -352,6 +351,7 @@ TEST(path_commands, the_application_folders_carry_the_configured_identifier) {
                                       {"org.example.other", true});
   ASSERT_TRUE(built.ok()) << built.failure().text;
   auto app = built.value();
+  const std::string key = app->page_call_key();
   backend.run([app] { app->start(); });
   backend.run_pending();
   const json request = {{"cmd", "plugin:path|resolve_directory"},
