@@ -70,7 +70,9 @@ TEST(page_channel, answers_each_text_it_takes_once_and_drops_the_rest_with_a_lin
       EXPECT_TRUE(replies.empty()) << r.what;
     }
     EXPECT_NE(err.find(r.line), std::string::npos) << r.what << ": " << err;
-    if (!*r.line) EXPECT_EQ(err, "") << r.what;
+    if (!*r.line) {
+      EXPECT_EQ(err, "") << r.what;
+    }
     // A dropped message never reached a handler; a malformed call neither.
     const bool reached = std::string_view(r.what) == "a call of this page load";
     EXPECT_EQ(f.handled.size(), reached ? 1u : 0u) << r.what;

@@ -89,8 +89,8 @@ TEST(permission_requests, pages_no_pattern_admits_are_refused_without_a_question
   fixture f;
   auto broker = std::make_shared<zs::permission_broker>(std::make_unique<zs::memory_store_file>());
   decisions d;
-  for (const std::string page : {outsider_page, std::string("http://chat.zolvi.example/"),
-                                 std::string("data:text/html,hi"), std::string("not an address")}) {
+  for (const std::string& page : {outsider_page, std::string("http://chat.zolvi.example/"),
+                                  std::string("data:text/html,hi"), std::string("not an address")}) {
     for (auto kind : {permission_kind::notification, permission_kind::camera, permission_kind::microphone,
                       permission_kind::location}) {
       broker->decide(f.handle(), page, {kind}, d.add());
