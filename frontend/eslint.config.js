@@ -12,6 +12,7 @@ const host_slots = {
   __ZOLVI_WINDOW_LABEL__: 'readonly',
   __ZOLVI_WEBVIEW_LABEL__: 'readonly',
   __ZOLVI_PAGE_CALL_KEY__: 'readonly',
+  __ZOLVI_MESSAGE_HANDLER__: 'readonly',
 };
 
 export default [
