@@ -93,7 +93,7 @@ class bench_standin(service.Standin):
         with open(os.path.join(HERE, "pages", "large.js"), "rb") as f:
             self._large_script = f.read()
 
-    def _answer(self, host, method, path, query, body):
+    def _answer(self, host, method, path, query, body, headers=None):
         if host in service.SERVICE_HOSTS and path.startswith(LARGE_PATH):
             name = path[len(LARGE_PATH):]
             if name == "":
@@ -103,7 +103,7 @@ class bench_standin(service.Standin):
             if name.startswith("img/") and name[4:] in self._images:
                 return 200, self._images[name[4:]], "image/png"
             return 404, "no such file"
-        return super()._answer(host, method, path, query, body)
+        return super()._answer(host, method, path, query, body, headers)
 
 
 class bench_case(road.Case):
