@@ -33,6 +33,9 @@ import importlib.util  # noqa: E402
 _spec = importlib.util.spec_from_file_location("service_bench", os.path.join(HERE, "service", "run_bench.py"))
 service_bench = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(service_bench)
+_spec = importlib.util.spec_from_file_location("windows_bench", os.path.join(HERE, "windows", "run_bench.py"))
+windows_bench = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(windows_bench)
 
 rows = []
 
@@ -89,6 +92,35 @@ def run_service(build, test_build, rounds):
             ("large_cpu", "large page: processor time of all processes, load and scroll", "s", 1, 1.0)):
         row(f"{what} (median of {rounds}), zolvi test build", "plain WebKitGTK, the same pages",
             floor[key] / scale, ours[key] / scale, unit, limit, load=load)
+
+
+def run_windows(build, test_build, rounds):
+    print("the log-in click, further windows, the memory of each window ...", file=sys.stderr)
+    never = {"floor-never": ("floor", {"ZS_BENCH_ACCELERATION": "never"})}
+    f = windows_bench.windows_figures(os.path.join(test_build, "zolvi"),
+                                      os.path.join(build, "bench", "zs_bench_service_floor"),
+                                      os.path.join(build, "bench", "zs_bench_paint_watch"), rounds,
+                                      log=lambda text: print(text, file=sys.stderr), variants=never)
+    ours = f["zolvi"]
+    # Every opening is weighed against the floor's second window from a click;
+    # the same floor with the launcher's drawing policy beside it.
+    for floor_name, label, limited in (("floor", "plain WebKitGTK", True),
+                                       ("floor-never", "plain WebKitGTK, drawing on the processor", False)):
+        floor = f[floor_name]
+        load = floor["load"][1]
+        for key, what, limit in (("click", "log-in click to the console's first frame", 0.75),
+                                 ("open_other", "open_window (another service host) to its first frame", 0.80),
+                                 ("open_same", "open_window (the console's host) to its first frame", 0.80),
+                                 ("popup", "the console's popup (a click) to its first frame", 0.80)):
+            row(f"{what} (median of {rounds}), zolvi test build", f"{label}: a second window from a click",
+                floor["click"], ours[key], "s", limit if limited else None, load=load)
+        for key, what, limit in (("step", "memory of each further window, 2 to 8 windows, summed PSS", 0.80),
+                                 ("step24", "memory of each further window, 2 to 4 windows", None),
+                                 ("step48", "memory of each further window, 4 to 8 windows", None),
+                                 ("pss8", "eight service windows, settled summed PSS", None)):
+            row(f"{what} (median of {rounds}), zolvi test build", f"{label}, the same pages",
+                floor[key] / 2**20, ours[key] / 2**20, "MiB", limit if limited else None, load=load)
+    return f
 
 
 def run_bridge(build, rounds):
@@ -149,8 +181,8 @@ def main():
                         help="a test build (-DZOLVI_TEST_BUILD=ON, release-optimised): only it reaches the "
                              "stand-in service, for the service windows and the large page")
     parser.add_argument("--rounds", type=int, default=7)
-    parser.add_argument("--only", default="startup,service,bridge,assets,access,size",
-                        help="comma-separated: startup, service, bridge, assets, access, size")
+    parser.add_argument("--only", default="startup,service,windows,bridge,assets,access,size",
+                        help="comma-separated: startup, service, windows, bridge, assets, access, size")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     only = set(args.only.split(","))
@@ -159,6 +191,8 @@ def main():
         run_startup(build, args.rounds)
     if "service" in only:
         run_service(build, os.path.abspath(args.test_build), args.rounds)
+    if "windows" in only:
+        run_windows(build, os.path.abspath(args.test_build), args.rounds)
     if "bridge" in only:
         run_bridge(build, args.rounds)
     if "assets" in only:

@@ -1,6 +1,7 @@
 #include "context/access/launcher_capability.hpp"
 #include "context/app_context/app_context.hpp"
 #include "context/app_context/page_texts.hpp"
+#include "zolvi/build_settings.hpp"
 
 namespace zolvi {
 
@@ -24,6 +25,9 @@ zs::shell_config shell_config_of(app_context context) {
       shell.serving.response_headers.emplace_back(name, value);
   shell.freeze_object_prototype = security.freeze_object_prototype;
   shell.global_page_api = context.config.global_page_api;
+  // The welcome page leads to the console or the chat window, once it has
+  // its configuration from the configuration host.
+  shell.ready_web_view_after = "https://" + std::string(build::config_host) + "/";
   shell.plugin_settings = std::move(context.config.plugin_settings);
   shell.assets = std::move(context.assets);
   shell.access = std::move(context.access);

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "window_shell/core/app/window_record.hpp"
@@ -53,6 +54,7 @@ class gtk_backend final : public backend {
   status init(backend_host& host, const backend_options& options) override {
     if (options.names.scheme.empty()) return error{"the shell configuration names no scheme of its own"};
     names_ = options.names;
+    ready_after_ = options.ready_web_view_after;
     origin_ = names_.scheme + "://localhost";
     host_ = &host;
     loop_thread_ = std::this_thread::get_id();
@@ -130,7 +132,17 @@ class gtk_backend final : public backend {
       }
       context = own.get();
     }
-    return create_gtk_window(*host_, *this, names_, record, spec, context);
+    // The ready view is on the default context and is no private window's;
+    // a popup's view is WebKit's, related to its opener's.
+    gobject_ptr<WebKitWebView> ready;
+    if (ready_view_ && context == context_.get() && !spec.related && !spec.settings->incognito)
+      ready = std::move(ready_view_);
+    auto made = create_gtk_window(*host_, *this, names_, record, spec, context, std::move(ready));
+    if (made.ok() && !ready_after_.empty() && !first_window_seen_) {
+      first_window_seen_ = true;
+      g_signal_connect(web_view_of(**made), "resource-load-started", G_CALLBACK(on_first_window_resource), this);
+    }
+    return made;
   }
 
   std::vector<std::string> unapplied_settings(const zs::window_settings& settings) const override {
@@ -166,6 +178,28 @@ class gtk_backend final : public backend {
     item->source = g_idle_add_full(priority, run_posted, item, free_posted);
     queued_.insert(item->source);
     return true;
+  }
+
+  // A request of the first window's page: one for the awaited address is
+  // followed to its end. The handlers go with the web view and the resource;
+  // the backend outlives both.
+  static void on_first_window_resource(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*, gpointer data) {
+    auto* self = static_cast<gtk_backend*>(data);
+    if (self->ready_made_) return;
+    const char* uri = webkit_web_resource_get_uri(resource);
+    if (uri && std::string_view(uri).starts_with(self->ready_after_))
+      g_signal_connect(resource, "finished", G_CALLBACK(on_awaited_resource), self);
+  }
+
+  // The awaited answer has come: the next window's view is made ready once
+  // the loop has nothing more urgent to do.
+  static void on_awaited_resource(WebKitWebResource* resource, gpointer data) {
+    auto* self = static_cast<gtk_backend*>(data);
+    auto* response = webkit_web_resource_get_response(resource);
+    const unsigned status = response ? webkit_uri_response_get_status_code(response) : 0;
+    if (self->ready_made_ || status < 200 || status > 299) return;
+    self->ready_made_ = true;
+    self->queue([self] { self->ready_view_ = make_ready_web_view(self->context_.get()); }, G_PRIORITY_LOW);
   }
 
   static gboolean run_posted(gpointer data) {
@@ -243,6 +277,13 @@ class gtk_backend final : public backend {
   std::unique_ptr<page_services> services_;  // declared first: outlives the contexts it is hung on
   gobject_ptr<WebKitWebContext> context_;
   std::map<std::string, gobject_ptr<WebKitWebContext>> proxy_contexts_;
+  // The web view made ready for the next window (backend_options::
+  // ready_web_view_after): the address awaited, whether the first window has
+  // been built and whether the view was made (once).
+  std::string ready_after_;
+  bool first_window_seen_ = false;
+  bool ready_made_ = false;
+  gobject_ptr<WebKitWebView> ready_view_;  // last: goes before the contexts
 };
 
 std::unique_ptr<backend> make_gtk_backend() { return std::make_unique<gtk_backend>(); }

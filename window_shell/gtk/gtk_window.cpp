@@ -31,6 +31,19 @@ namespace {
 
 constexpr const char* record_key = "zs-window-record";
 
+// What every window's web view starts from; a window's own settings are
+// applied on top (create_web_view).
+gobject_ptr<WebKitSettings> base_web_settings() {
+  gobject_ptr<WebKitSettings> web_settings(webkit_settings_new());
+  // Without a GPU the GL path is a software rasteriser: drawing on the
+  // processor directly is faster and smaller.
+  if (software_rendering_only())
+    webkit_settings_set_hardware_acceleration_policy(web_settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // WebKit's own rule, as a browser's: a script opens a window only from a user's gesture.
+  webkit_settings_set_javascript_can_open_windows_automatically(web_settings.get(), FALSE);
+  return web_settings;
+}
+
 using user_script = glib_owned<WebKitUserScript, webkit_user_script_unref>;
 
 zs::screen_rectangle rectangle_of(const GdkRectangle& r) { return {r.x, r.y, r.width, r.height}; }
@@ -94,10 +107,11 @@ class gtk_native_window final : public gtk_window_commands, public page_channel_
   // both, then the window's place and the first page (a popup's page WebKit
   // loads itself).
   result<std::unique_ptr<native_window>> build(const window_spec& spec, WebKitWebContext* context,
+                                               gobject_ptr<WebKitWebView> ready,
                                                std::unique_ptr<gtk_native_window> self) {
     settings_ = *spec.settings;
     auto* opener = static_cast<gtk_native_window*>(spec.related);
-    create_web_view(spec, context, opener);
+    create_web_view(spec, context, opener, std::move(ready));
     apply_web_view_settings();
     create_window();
     apply_window_settings(spec);
@@ -138,6 +152,8 @@ class gtk_native_window final : public gtk_window_commands, public page_channel_
     if (!destroyed_) write_console_line(view_, line);
   }
 
+  WebKitWebView* web_view() const { return view_; }
+
  private:
   // The page transport's message handler, and the script world of the shell's
   // own top-frame script: the handler exists there alone, so neither the
@@ -147,9 +163,14 @@ class gtk_native_window final : public gtk_window_commands, public page_channel_
 
   // The user content (the page scripts and the shell's channel), the web
   // view's own settings, the view and the page services WebKitGTK lacks.
-  void create_web_view(const window_spec& spec, WebKitWebContext* context, gtk_native_window* opener) {
+  void create_web_view(const window_spec& spec, WebKitWebContext* context, gtk_native_window* opener,
+                       gobject_ptr<WebKitWebView> ready) {
     const auto& s = settings_;
-    gobject_ptr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+    // A ready view brings its (empty) manager; the scripts and the channel
+    // go into it before its first page loads, as into a new one.
+    auto content =
+        ready ? gobject_ptr<WebKitUserContentManager>::borrow(webkit_web_view_get_user_content_manager(ready.get()))
+              : gobject_ptr<WebKitUserContentManager>(webkit_user_content_manager_new());
     for (const auto& source : spec.startup_scripts) {
       user_script script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
@@ -166,21 +187,22 @@ class gtk_native_window final : public gtk_window_commands, public page_channel_
     channels_ = opener ? opener->channels_ : page_channels::open(content.get(), handler_name(), shell_world());
     printing_ = std::make_unique<page_printing>(content.get(), record_.label, handler_name() + std::string("_print"));
 
-    gobject_ptr<WebKitSettings> web_settings(webkit_settings_new());
+    auto web_settings = base_web_settings();
     if (s.user_agent) webkit_settings_set_user_agent(web_settings.get(), s.user_agent->c_str());
     if (s.devtools) webkit_settings_set_enable_developer_extras(web_settings.get(), *s.devtools);
-    // Without a GPU the GL path is a software rasteriser: drawing on the
-    // processor directly is faster and smaller.
-    if (software_rendering_only())
-      webkit_settings_set_hardware_acceleration_policy(web_settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    // WebKit's own rule, as a browser's: a script opens a window only from a user's gesture.
-    webkit_settings_set_javascript_can_open_windows_automatically(web_settings.get(), FALSE);
 
-    auto* view_object =
-        opener ? G_OBJECT(new_related_view(opener->view_))
-               : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content.get(),
-                              "settings", web_settings.get(), "is-ephemeral", gboolean(s.incognito), nullptr);
-    view_ = WEBKIT_WEB_VIEW(view_object);
+    if (ready) {
+      // Held by this window until its window holds it (apply_window_settings).
+      view_ = WEBKIT_WEB_VIEW(g_object_ref(ready.get()));
+      ready_view_taken_ = true;
+      webkit_web_view_set_settings(view_, web_settings.get());
+    } else {
+      auto* view_object =
+          opener ? G_OBJECT(new_related_view(opener->view_))
+                 : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content.get(),
+                                "settings", web_settings.get(), "is-ephemeral", gboolean(s.incognito), nullptr);
+      view_ = WEBKIT_WEB_VIEW(view_object);
+    }
     g_object_set_data(G_OBJECT(view_), record_key, &record_);
     attach_page_services(view_);
     channels_->join(view_, *this);
@@ -259,6 +281,9 @@ class gtk_native_window final : public gtk_window_commands, public page_channel_
       gtk_window_set_icon(window, icon.get());
     }
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    // A new view's floating reference went to the window; a ready view came
+    // with a reference of its own, which the window's now replaces.
+    if (ready_view_taken_) g_object_unref(view_);
     if (!s.drag_drop_enabled) gtk_drag_dest_unset(GTK_WIDGET(view_));
   }
 
@@ -546,6 +571,7 @@ class gtk_native_window final : public gtk_window_commands, public page_channel_
   std::unique_ptr<page_printing> printing_;
   std::unique_ptr<file_drop> drop_;
   std::unique_ptr<load_failure_pages> failures_;
+  bool ready_view_taken_ = false;  // view_ was made ready before the window
   bool destroyed_ = false;
   bool tearing_down_ = false;
   bool mapped_once_ = false;
@@ -559,11 +585,28 @@ class gtk_native_window final : public gtk_window_commands, public page_channel_
 
 result<std::unique_ptr<native_window>> create_gtk_window(backend_host& host, backend& owner, const shell_names& names,
                                                          window_record& record, const window_spec& spec,
-                                                         WebKitWebContext* context) {
+                                                         WebKitWebContext* context, gobject_ptr<WebKitWebView> ready) {
   auto window = std::make_unique<gtk_native_window>(host, owner, names, record, spec);
   auto* raw = window.get();
-  return raw->build(spec, context, std::move(window));
+  return raw->build(spec, context, std::move(ready), std::move(window));
 }
+
+gobject_ptr<WebKitWebView> make_ready_web_view(WebKitWebContext* context) {
+  gobject_ptr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  auto web_settings = base_web_settings();
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                            content.get(), "settings", web_settings.get(), nullptr));
+  // No window holds it yet: the floating reference becomes ours.
+  gobject_ptr<WebKitWebView> made(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
+  // A view starts its process for its first request, and a load would leave
+  // a document behind. A script in the empty document it starts with asks
+  // for the process and commits nothing, so the first page still counts as
+  // the process's first (WebKit keeps a process that never committed a page).
+  webkit_web_view_evaluate_javascript(view, "0", -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  return made;
+}
+
+WebKitWebView* web_view_of(native_window& window) { return static_cast<gtk_native_window&>(window).web_view(); }
 
 window_record* record_of(WebKitWebView* view) {
   return static_cast<window_record*>(g_object_get_data(G_OBJECT(view), record_key));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "window_shell/core/app/backend.hpp"
+#include "window_shell/gtk/glib_ownership.hpp"
 
 namespace zs {
 struct window_settings;
@@ -14,10 +15,23 @@ struct window_settings;
 
 namespace zs::gtk {
 
-// `names` are the shell configuration's.
+// `names` are the shell configuration's. `ready`, when given, is a web view
+// of make_ready_web_view on the same context that the window takes for its
+// own instead of making one (not for a popup, whose view WebKit relates to
+// its opener's).
 result<std::unique_ptr<native_window>> create_gtk_window(backend_host& host, backend& owner, const shell_names& names,
                                                          window_record& record, const window_spec& spec,
-                                                         WebKitWebContext* context);
+                                                         WebKitWebContext* context,
+                                                         gobject_ptr<WebKitWebView> ready = {});
+
+// A web view on `context` with nothing in it yet: no page, no scripts, an
+// empty user content manager of its own and the settings every window's view
+// starts from. Its web process is started now; the first page it is given
+// loads in that process, which has shown nothing before it.
+gobject_ptr<WebKitWebView> make_ready_web_view(WebKitWebContext* context);
+
+// The web view of a window this backend built.
+WebKitWebView* web_view_of(native_window& window);
 
 // The record a web view was built for, or null.
 window_record* record_of(WebKitWebView* view);

@@ -25,6 +25,31 @@ CLOSE_LINE, NOT_FOUND_LINE = "--------- 请求关闭窗口", "--------- window n
 QUESTION_TITLE = "提示信息"
 
 
+def web_processes(root):
+    """The web processes among a process's descendants, by id."""
+    children = {}
+    for name in os.listdir("/proc"):
+        if name.isdigit():
+            try:
+                with open(f"/proc/{name}/stat", "rb") as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            parent = int(stat[stat.rindex(b")") + 2:].split()[1])
+            children.setdefault(parent, []).append(int(name))
+    found, todo = set(), [root]
+    while todo:
+        for child in children.get(todo.pop(), ()):
+            todo.append(child)
+            try:
+                with open(f"/proc/{child}/comm") as f:
+                    if f.read().startswith("WebKitWebProces"):
+                        found.add(child)
+            except OSError:
+                pass
+    return found
+
+
 class Case:
     extra_hosts = ()  # host names the stand-in answers besides its own
 
@@ -171,7 +196,21 @@ def test_welcome_page_loads_the_configuration_and_opens_the_management_window(ca
                          f"the default program is given the sign-up address ({service.opened_addresses(home)})")
         assert case.display.windows(MAIN_TITLE) and not case.standin.requests("/signup/")
 
-    launcher = case.welcome_to_management(before_login=sign_up_first)
+    seen = {}
+
+    def sign_up_then_look(main, buttons):
+        sign_up_first(main, buttons)
+        # With its configuration the welcome page has a second web process
+        # ready, with no page in it, for the window the log-in opens.
+        seen["before"] = drive.wait_until(lambda: (lambda found: found if len(found) == 2 else None)(
+            web_processes(case.launcher.proc.pid)), "a web process made ready beside the welcome page's")
+
+    launcher = case.welcome_to_management(before_login=sign_up_then_look)
+    # The console's page loads in that process, and the welcome page's went
+    # with its window.
+    after = drive.wait_until(lambda: (lambda found: found if len(found) == 1 else None)(
+        web_processes(launcher.proc.pid)), "one web process once the welcome page has gone")
+    assert after < seen["before"], (seen, after)
     configs = case.config_requests()
     assert len(configs) == 1, configs
     assert re.fullmatch(r"time=\d{13}", configs[0]["query"]), configs
@@ -245,8 +284,13 @@ def test_the_whole_road_to_exit_code_0(case):
 
 def test_configuration_host_down_for_12_seconds_at_start(case):
     case.standin.config_down(12)
-    case.start()
+    launcher = case.start()
     case.display.window(MAIN_TITLE)
+    # No configuration, no log-in: nothing is made ready for a window that
+    # cannot be opened yet.
+    drive.wait_until(lambda: case.config_requests(refused=True), "the first refused configuration request")
+    time.sleep(1.0)
+    assert len(web_processes(launcher.proc.pid)) == 1, web_processes(launcher.proc.pid)
     case.standin.wait_request(CONFIG, timeout=12 + 3 * 5 + drive.WAIT)
     refusals = case.config_requests(refused=True)
     assert len(refusals) >= 2, refusals

@@ -46,6 +46,7 @@ result<std::shared_ptr<application>> application::build(app_builder builder, she
                                                         backend_options options) {
   ZS_TRY(key, draw_page_call_key(platform.random()));
   options.names = config.names;
+  options.ready_web_view_after = config.ready_web_view_after;
   auto owned = std::make_unique<shell_config>(std::move(config));
   std::shared_ptr<application> app(
       new application(std::move(builder), std::move(owned), platform, std::move(key).value()));

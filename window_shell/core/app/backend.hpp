@@ -105,6 +105,7 @@ struct backend_options {
   bool ephemeral_data = false;  // keep no web data at all (tests)
   // The shell configuration's; the application fills them in when it is built.
   shell_names names;
+  std::string ready_web_view_after;  // shell_config::ready_web_view_after
 };
 
 class backend {

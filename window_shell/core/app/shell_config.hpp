@@ -53,6 +53,15 @@ struct shell_config {
   // When true every page gets the page-API script that the plug-in page
   // scripts then extend.
   bool global_page_api = false;
+  // When set, once the first window's page has fetched an address that starts
+  // with this text (an answer with a 2xx status), a web view with its web
+  // process started, and no page in it, is made ready for the next window the
+  // application builds: a first window that leads to a second one once it
+  // has what it needs (a welcome page's log-in, live once its configuration
+  // has come) shows the second without waiting for a process. Made once; a
+  // window that cannot use it (a proxy, a private window, a popup) does not
+  // take it.
+  std::string ready_web_view_after;
   // Plug-in name -> that plug-in's settings, handed to it when it starts.
   std::map<std::string, nlohmann::json> plugin_settings;
   // The pages, reached only through their interface.
