@@ -334,9 +334,9 @@ class gtk_native_window final : public gtk_window_commands, public page_channel_
     if (s.maximized) gtk_window_maximize(window);
     if (s.fullscreen) gtk_window_fullscreen(window);
 
-    gtk_widget_show(GTK_WIDGET(view_));
     if (opener) {
-      // WebKit loads the popup's page itself and says when to show it.
+      // WebKit loads the popup's page itself and says when to show it; the
+      // view is shown by run_popup.
       run_popup(window, view_, GTK_WINDOW(opener->window_),
                 [&host = host_, &owner = owner_, record = std::weak_ptr<window_record>(record_.shared_from_this())] {
                   owner.post([&host, record] {
@@ -345,6 +345,7 @@ class gtk_native_window final : public gtk_window_commands, public page_channel_
                 });
       return;
     }
+    gtk_widget_show(GTK_WIDGET(view_));
     webkit_web_view_load_uri(view_, spec.first_address.c_str());
     if (s.visible) {
       gtk_widget_show(window_);

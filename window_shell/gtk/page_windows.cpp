@@ -36,11 +36,31 @@ GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpoint
   return popup ? GTK_WIDGET(popup) : nullptr;
 }
 
+// How long a popup's view waits, once its window is shown, for its page to
+// start loading (a popup its opener writes into never does).
+constexpr guint view_wait_ms = 300;
+
 struct popup_state {
   GtkWindow* window;
+  WebKitWebView* view;
   std::function<void()> closed_by_page;
   int fallback_x = 0, fallback_y = 0;
+  guint view_timer = 0;
+  ~popup_state() {
+    if (view_timer) g_source_remove(view_timer);
+  }
 };
+
+// The popup's view goes into sight when its page starts to load, not with its
+// window: a view drawn while WebKit starts its first page (a popup's page runs
+// in its opener's web process) holds the page's first frame back by half a
+// second.
+void show_view(popup_state* popup) {
+  if (popup->view_timer) g_source_remove(std::exchange(popup->view_timer, 0));
+  gtk_widget_show(GTK_WIDGET(popup->view));
+}
+
+void on_view_load(WebKitWebView*, WebKitLoadEvent, gpointer data) { show_view(static_cast<popup_state*>(data)); }
 
 double given(int side) { return side > 0 ? double(side) : std::numeric_limits<double>::quiet_NaN(); }
 
@@ -57,6 +77,16 @@ void on_ready(WebKitWebView* view, gpointer data) {
   gtk_widget_show(GTK_WIDGET(popup->window));
   gtk_window_present(popup->window);
   gtk_widget_grab_focus(GTK_WIDGET(view));
+  if (!gtk_widget_get_visible(GTK_WIDGET(view)) && !popup->view_timer)
+    popup->view_timer = g_timeout_add(
+        view_wait_ms,
+        [](gpointer data) -> gboolean {
+          auto* waiting = static_cast<popup_state*>(data);
+          waiting->view_timer = 0;
+          show_view(waiting);
+          return G_SOURCE_REMOVE;
+        },
+        popup);
 }
 
 void on_close(WebKitWebView*, gpointer data) { static_cast<popup_state*>(data)->closed_by_page(); }
@@ -78,11 +108,15 @@ void watch_new_windows(WebKitWebView* view, backend_host& host,
 }
 
 WebKitWebView* new_related_view(WebKitWebView* opener) {
-  return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, nullptr));
+  // A related view given no settings gets the engine's defaults, not its
+  // opener's: the drawing policy, user agent and developer tools of its
+  // window would not hold in it.
+  return WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", opener, "settings",
+                                      webkit_web_view_get_settings(opener), nullptr));
 }
 
 void run_popup(GtkWindow* window, WebKitWebView* view, GtkWindow* opener, std::function<void()> closed_by_page) {
-  auto* popup = new popup_state{window, std::move(closed_by_page)};
+  auto* popup = new popup_state{window, view, std::move(closed_by_page)};
   if (opener) {
     gtk_window_get_position(opener, &popup->fallback_x, &popup->fallback_y);
     popup->fallback_x += cascade_step;
@@ -97,6 +131,7 @@ void run_popup(GtkWindow* window, WebKitWebView* view, GtkWindow* opener, std::f
   g_object_set_data_full(G_OBJECT(view), "zs-popup", popup,
                          [](gpointer data) { delete static_cast<popup_state*>(data); });
   g_signal_connect(view, "ready-to-show", G_CALLBACK(on_ready), popup);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_view_load), popup);
   g_signal_connect(view, "close", G_CALLBACK(on_close), popup);
   g_signal_connect(view, "notify::title", G_CALLBACK(on_title), popup);
 }

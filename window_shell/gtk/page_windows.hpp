@@ -28,8 +28,8 @@ WebKitWebView* new_related_view(WebKitWebView* opener);
 // For a popup's window, before `create` returns it: stands it where a page's
 // window without a position goes (a step down and right of its opener, as a
 // browser puts it), then waits for ready-to-show to size it, place it and show
-// it. `closed_by_page` runs (posted by the caller) when the page closes the
-// popup.
+// it; its web view (not shown yet) is shown when its page starts to load.
+// `closed_by_page` runs (posted by the caller) when the page closes the popup.
 void run_popup(GtkWindow* window, WebKitWebView* view, GtkWindow* opener, std::function<void()> closed_by_page);
 
 // A line on the console of the web view's page, written from a script world

@@ -11,6 +11,7 @@
 #include "window_shell/core/app/backend.hpp"
 #include "window_shell/core/app/page_command.hpp"
 #include "window_shell/gtk/gtk_backend.hpp"
+#include "window_shell/gtk/page_windows.hpp"
 
 namespace {
 
@@ -98,6 +99,23 @@ TEST_F(gtk_loop, work_posted_after_the_loop_has_ended_is_refused_and_let_go_unru
   EXPECT_FALSE(platform->post([&ran, held] { ran = true; }));
   EXPECT_FALSE(ran);
   EXPECT_EQ(held.use_count(), 1);  // the refused work was released, not kept
+}
+
+// A popup's web view is WebKit's related view of its opener's; given nothing
+// else it would draw, identify itself and open developer tools with the
+// engine's defaults rather than as its window does.
+TEST_F(gtk_loop, a_popups_view_has_its_openers_settings) {
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_user_agent(settings, "opener-agent/1");
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  auto* opener = WEBKIT_WEB_VIEW(g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, nullptr)));
+  auto* popup = WEBKIT_WEB_VIEW(g_object_ref_sink(zs::gtk::new_related_view(opener)));
+  WebKitSettings* held = webkit_web_view_get_settings(popup);
+  EXPECT_STREQ(webkit_settings_get_user_agent(held), "opener-agent/1");
+  EXPECT_EQ(webkit_settings_get_hardware_acceleration_policy(held), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  g_object_unref(popup);
+  g_object_unref(opener);
+  g_object_unref(settings);
 }
 
 }  // namespace
