@@ -356,16 +356,17 @@ def main():
     figures = windows_figures(os.path.abspath(args.zolvi), os.path.abspath(args.floor), os.path.abspath(args.watch),
                               args.rounds, log=lambda text: print(text, file=sys.stderr),
                               variants=dict(args.variant))
-    floor = figures["floor"]
-    names = [n for n in figures if n != "floor"]
-    print(f"{'measure (median)':<58}{'floor':>10}" + "".join(f"{n:>16}{'ratio':>8}" for n in names))
+    floors = [n for n in figures if n != "zolvi"]
+    ours = figures["zolvi"]
+    print(f"{'measure (median)':<58}" + "".join(f"{n:>14}" for n in floors) + f"{'zolvi':>10}"
+          + "".join(f"{'/ ' + n:>16}" for n in floors))
     for key, label, scale in LABELS:
-        f = floor[key] / scale
-        # The timed openings are weighed against the floor's click, the one
-        # floor of all three.
-        base = floor["click"] if key in ("open_other", "open_same", "popup") else floor[key]
-        print(f"{label:<58}{f:>10.3f}" + "".join(
-            f"{figures[n][key] / scale:>16.3f}{figures[n][key] / base:>8.3f}" for n in names))
+        # The timed openings are weighed against a floor's second window from
+        # a click, the one floor of all three.
+        timed = key in ("open_other", "open_same", "popup")
+        bases = [figures[n]["click" if timed else key] for n in floors]
+        print(f"{label:<58}" + "".join(f"{figures[n][key] / scale:>14.3f}" for n in floors)
+              + f"{ours[key] / scale:>10.3f}" + "".join(f"{ours[key] / b:>16.3f}" for b in bases))
     for name in figures:
         print(f"{name}: processes with eight windows {figures[name]['processes']}; load {figures[name]['load']}")
     return 0
