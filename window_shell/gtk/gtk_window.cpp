@@ -166,11 +166,7 @@ class gtk_native_window final : public gtk_window_commands, public page_channel_
   void create_web_view(const window_spec& spec, WebKitWebContext* context, gtk_native_window* opener,
                        gobject_ptr<WebKitWebView> ready) {
     const auto& s = settings_;
-    // A ready view brings its (empty) manager; the scripts and the channel
-    // go into it before its first page loads, as into a new one.
-    auto content =
-        ready ? gobject_ptr<WebKitUserContentManager>::borrow(webkit_web_view_get_user_content_manager(ready.get()))
-              : gobject_ptr<WebKitUserContentManager>(webkit_user_content_manager_new());
+    gobject_ptr<WebKitUserContentManager> content(webkit_user_content_manager_new());
     for (const auto& source : spec.startup_scripts) {
       user_script script(webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
@@ -191,18 +187,17 @@ class gtk_native_window final : public gtk_window_commands, public page_channel_
     if (s.user_agent) webkit_settings_set_user_agent(web_settings.get(), s.user_agent->c_str());
     if (s.devtools) webkit_settings_set_enable_developer_extras(web_settings.get(), *s.devtools);
 
-    if (ready) {
-      // Held by this window until its window holds it (apply_window_settings).
-      view_ = WEBKIT_WEB_VIEW(g_object_ref(ready.get()));
-      ready_view_taken_ = true;
-      webkit_web_view_set_settings(view_, web_settings.get());
-    } else {
-      auto* view_object =
-          opener ? G_OBJECT(new_related_view(opener->view_))
-                 : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content.get(),
-                                "settings", web_settings.get(), "is-ephemeral", gboolean(s.incognito), nullptr);
-      view_ = WEBKIT_WEB_VIEW(view_object);
-    }
+    // A view related to the ready one starts in its web process, which has
+    // shown no page; the ready view itself goes when this returns. The new
+    // view is the window's own, made as any other, with its own user content
+    // and settings.
+    auto* view_object =
+        opener  ? G_OBJECT(new_related_view(opener->view_))
+        : ready ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", ready.get(), "user-content-manager", content.get(),
+                               "settings", web_settings.get(), nullptr)
+                : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content.get(),
+                               "settings", web_settings.get(), "is-ephemeral", gboolean(s.incognito), nullptr);
+    view_ = WEBKIT_WEB_VIEW(view_object);
     g_object_set_data(G_OBJECT(view_), record_key, &record_);
     attach_page_services(view_);
     channels_->join(view_, *this);
@@ -281,9 +276,6 @@ class gtk_native_window final : public gtk_window_commands, public page_channel_
       gtk_window_set_icon(window, icon.get());
     }
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-    // A new view's floating reference went to the window; a ready view came
-    // with a reference of its own, which the window's now replaces.
-    if (ready_view_taken_) g_object_unref(view_);
     if (!s.drag_drop_enabled) gtk_drag_dest_unset(GTK_WIDGET(view_));
   }
 
@@ -572,7 +564,6 @@ class gtk_native_window final : public gtk_window_commands, public page_channel_
   std::unique_ptr<page_printing> printing_;
   std::unique_ptr<file_drop> drop_;
   std::unique_ptr<load_failure_pages> failures_;
-  bool ready_view_taken_ = false;  // view_ was made ready before the window
   bool destroyed_ = false;
   bool tearing_down_ = false;
   bool mapped_once_ = false;
@@ -599,11 +590,12 @@ gobject_ptr<WebKitWebView> make_ready_web_view(WebKitWebContext* context) {
                                             content.get(), "settings", web_settings.get(), nullptr));
   // No window holds it yet: the floating reference becomes ours.
   gobject_ptr<WebKitWebView> made(WEBKIT_WEB_VIEW(g_object_ref_sink(view)));
-  // A view starts its process for its first request, and a load would leave
-  // a document behind. A script in the empty document it starts with asks
-  // for the process and commits nothing, so the first page still counts as
-  // the process's first (WebKit keeps a process that never committed a page).
-  webkit_web_view_evaluate_javascript(view, "0", -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  // A view starts its process for its first request. The empty page of no
+  // origin starts it and leaves the process as fresh as a new one: WebKit
+  // gives the next page of a view related to this one the same process. (A
+  // script run in the view's first, empty document starts it too, but left
+  // the process unable to hand dropped files to a file input later.)
+  webkit_web_view_load_uri(view, "about:blank");
   return made;
 }
 

@@ -16,18 +16,19 @@ struct window_settings;
 namespace zs::gtk {
 
 // `names` are the shell configuration's. `ready`, when given, is a web view
-// of make_ready_web_view on the same context that the window takes for its
-// own instead of making one (not for a popup, whose view WebKit relates to
-// its opener's).
+// of make_ready_web_view on the same context: the window's own view is made
+// related to it, so it starts in the web process already running (not for a
+// popup, whose view WebKit relates to its opener's).
 result<std::unique_ptr<native_window>> create_gtk_window(backend_host& host, backend& owner, const shell_names& names,
                                                          window_record& record, const window_spec& spec,
                                                          WebKitWebContext* context,
                                                          gobject_ptr<WebKitWebView> ready = {});
 
-// A web view on `context` with nothing in it yet: no page, no scripts, an
-// empty user content manager of its own and the settings every window's view
-// starts from. Its web process is started now; the first page it is given
-// loads in that process, which has shown nothing before it.
+// A web view on `context` with nothing in it but the empty page: no scripts,
+// an empty user content manager and the settings every window's view starts
+// from. Its web process is started now; a window's view made related to it
+// (create_gtk_window's `ready`) starts in that process, which has shown no
+// page before, and this view goes.
 gobject_ptr<WebKitWebView> make_ready_web_view(WebKitWebContext* context);
 
 // The web view of a window this backend built.
